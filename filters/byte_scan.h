@@ -1,0 +1,67 @@
+// Fast scanning for the few bytes a stage reacts to. Most stages spend their
+// time copying runs of ordinary bytes; finding where a run ends 16 bytes at a
+// time is what keeps them near memory speed.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace sieveworks::scan {
+
+using Byte = unsigned char;
+
+// A set of byte values as a lookup table.
+struct ByteSet {
+    std::array<bool, 256> member{};
+    constexpr bool contains(Byte b) const { return member[b]; }
+    constexpr void insert(Byte b) { member[b] = true; }
+};
+
+inline const Byte* find1(const Byte* p, const Byte* end, Byte a) {
+    const void* hit = std::memchr(p, a, static_cast<std::size_t>(end - p));
+    return hit ? static_cast<const Byte*>(hit) : end;
+}
+
+// First byte in [p, end) equal to any of the N given bytes, or end.
+template <std::size_t N>
+const Byte* findAny(const Byte* p, const Byte* end, const std::array<Byte, N>& bytes) {
+    static_assert(N >= 1 && N <= 4);
+    if constexpr (N == 1) return find1(p, end, bytes[0]);
+#if defined(__SSE2__)
+    __m128i needles[N];
+    for (std::size_t k = 0; k < N; ++k) needles[k] = _mm_set1_epi8(static_cast<char>(bytes[k]));
+    while (end - p >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i hits = _mm_cmpeq_epi8(block, needles[0]);
+        for (std::size_t k = 1; k < N; ++k) hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, needles[k]));
+        const int mask = _mm_movemask_epi8(hits);
+        if (mask) return p + __builtin_ctz(static_cast<unsigned>(mask));
+        p += 16;
+    }
+#endif
+    for (; p < end; ++p) {
+        for (Byte b : bytes)
+            if (*p == b) return p;
+    }
+    return end;
+}
+
+inline const Byte* findLineEnd(const Byte* p, const Byte* end) {
+    return findAny<2>(p, end, {'\r', '\n'});
+}
+
+// First byte in [p, end) that is in the set, or end.
+inline const Byte* findIn(const Byte* p, const Byte* end, const ByteSet& set) {
+    while (p < end && !set.contains(*p)) ++p;
+    return p;
+}
+
+inline const Byte* bytes(const char* p) { return reinterpret_cast<const Byte*>(p); }
+
+}  // namespace sieveworks::scan

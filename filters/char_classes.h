@@ -1,0 +1,32 @@
+// The character classes shared by every stage of every run. letterChars holds
+// each byte whose upper-case form differs from it, and each such upper-case
+// form; wordChars adds "0" to "9" and "_". Both depend only on the Windows-1252
+// case mapping, so they are built once, on first use, and never change after:
+// a worker reading them can never see a half-built set.
+#pragma once
+
+#include "filters/byte_scan.h"
+#include "platform/codepage.h"
+
+namespace sieveworks {
+
+using scan::ByteSet;
+
+struct CharClasses {
+    ByteSet letterChars;
+    ByteSet wordChars;
+};
+
+// The classes that a given upper-casing produces.
+CharClasses makeCharClasses(const ByteTable& upper);
+
+// Makes sure the shared classes exist; safe to call from any thread, and
+// called by every run's set-up before its worker starts.
+void buildCharClasses();
+
+// The shared classes, built from the Windows-1252 case mapping.
+const CharClasses& charClasses();
+inline const ByteSet& letterChars() { return charClasses().letterChars; }
+inline const ByteSet& wordChars() { return charClasses().wordChars; }
+
+}  // namespace sieveworks

@@ -1,0 +1,59 @@
+// Search and replace across chunk boundaries.
+//
+// Occurrences are found from left to right and never overlap; the
+// replacement is written as it is and never searched again. Without
+// caseMatch, bytes are compared by their upper-case forms. With wholeWord an
+// occurrence may start only where the byte before it is not a word character
+// and is replaced only when the byte after it is not one either; the start
+// and the end of the file count as non-word bytes.
+//
+// Bytes that may still become an occurrence are held in pendingText (in the
+// case they were read) until the input confirms or refutes them; endFile
+// writes a partial occurrence unchanged, and in whole-word mode replaces a
+// complete one. When a candidate fails, every later start inside the held
+// bytes is still considered, so no occurrence is missed however the chunks
+// were cut.
+#pragma once
+
+#include <vector>
+
+#include "filters/ansi_codes.h"
+#include "platform/codepage.h"
+
+namespace sieveworks {
+
+class TSearchAndReplace : public TRemoveANSIcolour {
+public:
+    // Both texts are in printable form, cut to 255 characters and decoded
+    // here; throws ConversionError for a malformed group. An empty search text
+    // gives a stage that changes nothing.
+    TSearchAndReplace(std::unique_ptr<TFilter> next, std::string_view searchString,
+                      std::string_view replaceString, bool caseMatch, bool wholeWord);
+
+    // state is the number of bytes matched so far: the length of pendingText.
+    bool processText(std::string_view chunk) override;
+    void startFile() override;
+    bool endFile() override;
+
+protected:
+    std::string searchText;
+    std::string replaceText;
+    bool caseMatch;
+    bool wholeWord;
+    std::string pendingText;
+    unsigned char previousByte = 0;
+
+private:
+    void feed(unsigned char b);
+    void refute();
+
+    const ByteTable& compare_;
+    // For m bytes matched, the length of the longest held tail that may still
+    // begin an occurrence (a border of the first m bytes of the search text;
+    // in whole-word mode one whose start follows a non-word byte).
+    std::vector<int> fallback_;
+    unsigned char firstBytes_[2] = {0, 0};
+    int firstCount_ = 0;
+};
+
+}  // namespace sieveworks

@@ -1,0 +1,30 @@
+#include "filters/sinks.h"
+
+namespace sieveworks {
+
+TFileOutput::TFileOutput(OutputStream& stream, std::string inputFileName,
+                         std::string outputFileName)
+    : stream_(stream),
+      inputFileName_(std::move(inputFileName)),
+      outputFileName_(std::move(outputFileName)) {}
+
+bool TFileOutput::processText(std::string_view chunk) {
+    if (chunk.empty()) return true;
+    return stream_.write(chunk.data(), chunk.size()) == chunk.size();
+}
+
+bool TFileOutput::endFile() { return true; }
+
+TClipboardOutput::TClipboardOutput(Clipboard& clipboard) : clipboard_(clipboard) {
+    clipboard_.clear();
+}
+
+bool TClipboardOutput::processText(std::string_view chunk) {
+    received_.append(chunk);
+    clipboard_.setText(received_);
+    return true;
+}
+
+bool TClipboardOutput::endFile() { return true; }
+
+}  // namespace sieveworks

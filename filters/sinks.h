@@ -1,0 +1,50 @@
+// The output sinks: the end of every chain. A sink is created by the driver
+// for one file (or the clipboard text), attached behind the last stage,
+// detached and destroyed; it never receives startFile and has no next stage.
+#pragma once
+
+#include <string>
+
+#include "filters/filter.h"
+#include "platform/clipboard.h"
+#include "platform/output_stream.h"
+
+namespace sieveworks {
+
+// Writes to an open stream that the driver owns and closes. processText is
+// false exactly when the stream took fewer bytes than the chunk holds (a full
+// disk); nothing is retried.
+class TFileOutput final : public TFilter {
+public:
+    TFileOutput(OutputStream& stream, std::string inputFileName, std::string outputFileName);
+
+    bool processText(std::string_view chunk) override;
+    bool endFile() override;
+
+    const std::string& inputFileName() const { return inputFileName_; }
+    const std::string& outputFileName() const { return outputFileName_; }
+
+private:
+    OutputStream& stream_;
+    std::string inputFileName_;
+    std::string outputFileName_;
+};
+
+// Replaces the clipboard text with the chain's output. The clipboard is
+// emptied when the sink is created; after each chunk it holds everything the
+// sink has received so far. The sink keeps that text itself instead of
+// reading it back, so output of any length reaches the clipboard whole (up to
+// its first NUL byte, where the clipboard's text ends).
+class TClipboardOutput final : public TFilter {
+public:
+    explicit TClipboardOutput(Clipboard& clipboard);
+
+    bool processText(std::string_view chunk) override;
+    bool endFile() override;
+
+private:
+    Clipboard& clipboard_;
+    std::string received_;
+};
+
+}  // namespace sieveworks

@@ -1,0 +1,21 @@
+// Every filter stage and sink, for code that builds whole chains.
+#pragma once
+
+#include "filters/ansi_codes.h"
+#include "filters/backspaces.h"
+#include "filters/blanks.h"
+#include "filters/case_filters.h"
+#include "filters/char_classes.h"
+#include "filters/charset_filters.h"
+#include "filters/eol_conversion.h"
+#include "filters/file_text.h"
+#include "filters/filter.h"
+#include "filters/html.h"
+#include "filters/line_prefix.h"
+#include "filters/printable.h"
+#include "filters/search_replace.h"
+#include "filters/sinks.h"
+#include "filters/tabs.h"
+#include "filters/user_defined.h"
+#include "filters/uuencode.h"
+#include "filters/word_wrap.h"

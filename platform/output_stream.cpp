@@ -1,0 +1,24 @@
+#include "platform/output_stream.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace sieveworks {
+
+std::size_t FdOutputStream::write(const char* data, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd_, data + done, size - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            break;
+        }
+    }
+    return done;
+}
+
+}  // namespace sieveworks

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include "filters/blanks.h"
+#include "filters/line_prefix.h"
+#include "filters/printable.h"
+#include "filters/tabs.h"
+#include "filters/word_wrap.h"
+#include "tests/support/chain_harness.h"
+
+namespace sieveworks::test {
+namespace {
+
+TEST(LineLayout, RemovesBlanksAndBlankLines) {
+    const auto sol = stage<TRemoveBlanksFromSOL>();
+    const auto eol = stage<TRemoveBlanksFromEOL>();
+    const auto lines = stage<TRemoveBlankLines>();
+    const auto runs = stage<TRemoveMultipleWhitespace>();
+    expectCases({
+        {"sol", sol, "\t a\r\n b", "a\r\nb"},
+        {"sol blank line keeps its end", sol, "  \r\n\t\nx", "\r\n\nx"},
+        {"sol keeps inner blanks", sol, "a b\t", "a b\t"},
+        {"eol", eol, "a \t\r\n", "a\r\n"},
+        {"eol inner blanks", eol, "a  b", "a  b"},
+        {"eol end of file", eol, "a\nb  \t", "a\nb"},
+        {"eol blank line", eol, "  \n  x", "\n  x"},
+        {"blank lines crlf", lines, "a\r\n\r\nb", "a\r\nb"},
+        {"blank lines lf", lines, "a\n\n\nb", "a\nb"},
+        {"blank lines cr", lines, "a\r\rb", "a\rb"},
+        {"blank lines at start", lines, "\r\n\n\rx", "x"},
+        {"line of a space stays", lines, "a\n \nb", "a\n \nb"},
+        {"cr cr lf after content", lines, "a\r\r\nb", "a\rb"},
+        {"runs", runs, "a \t b", "a b"},
+        {"single tab", runs, "a\tb", "a b"},
+        {"line ends are not blanks", runs, "a \r\n b", "a \r\n b"},
+    });
+}
+
+TEST(LineLayout, ConvertsTabs) {
+    expectCases({
+        {"tab to column 8", stage<TTabsToSpaces>(8), "ab\tc", "ab      c"},
+        {"tab at column 8", stage<TTabsToSpaces>(8), "12345678\tx", "12345678        x"},
+        {"CR resets the column", stage<TTabsToSpaces>(4), "ab\r\tc", "ab\r    c"},
+        {"width zero counts as one", stage<TTabsToSpaces>(0), "a\tb", "a b"},
+        {"spaces to tabs", stage<TSpacesToTabs>(4), "ab      c", "ab\t\tc"},
+        {"one trailing space", stage<TSpacesToTabs>(4), "abc d", "abc\td"},
+        {"full cell unchanged", stage<TSpacesToTabs>(4), "abcdefgh", "abcdefgh"},
+        {"eight spaces at end", stage<TSpacesToTabs>(4), "        ", "\t\t"},
+        {"unfinished cell", stage<TSpacesToTabs>(4), "    ab", "\tab"},
+        {"line end cuts a cell", stage<TSpacesToTabs>(4), "a  \nb   c", "a  \nb\tc"},
+        {"tab counts as one column", stage<TSpacesToTabs>(4), "\t   x", "\t\tx"},
+    });
+}
+
+TEST(LineLayout, WrapsWords) {
+    const auto wrap10 = stage<TWordWrap>(10);
+    expectCases({
+        {"at the last space", wrap10, "aaaa bbbb cccc", "aaaa bbbb \r\ncccc"},
+        {"no space", wrap10, "abcdefghijk", "abcdefghij\r\nk"},
+        {"exact width kept", wrap10, "abcdefghij\r\nx", "abcdefghij\r\nx"},
+        {"long line breaks again", stage<TWordWrap>(3), "abcdefgh", "abc\r\ndef\r\ngh"},
+        {"space kept on the first line", stage<TWordWrap>(3), "abc d", "abc \r\nd"},
+        {"line ends reset", stage<TWordWrap>(3), "ab\ncd\re", "ab\ncd\re"},
+    });
+}
+
+TEST(LineLayout, PrefixesLines) {
+    const auto quote = stage<TAddQuotesToSOL>(std::string("> "));
+    const auto numbers = stage<TAddLineNumbers>(std::int64_t{100}, std::int64_t{10});
+    expectCases({
+        {"lf", quote, "a\n\nb", "> a\n> \n> b"},
+        {"crlf", quote, "a\r\n\r\nb", "> a\r\n> \r\n> b"},
+        {"cr", quote, "a\r\rb", "> a\r> \r> b"},
+        {"nothing after the last line end", quote, "a\n", "> a\n"},
+        {"empty file", quote, "", ""},
+        {"numbers", numbers, "a\nb\nc", "00100 a\n00110 b\n00120 c"},
+        {"six digits", stage<TAddLineNumbers>(std::int64_t{123456}, std::int64_t{1}), "x", "123456 x"},
+        {"negative", stage<TAddLineNumbers>(std::int64_t{-5}, std::int64_t{1}), "a\nb", "-0005 a\n-0004 b"},
+        {"cr cr lf", numbers, "a\r\r\n", "00100 a\r00110 \r00120 \n"},
+    });
+}
+
+TEST(LineLayout, PrefixIsDecodedOnceMore) {
+    // The entry hands over a text it decoded once; the stage decodes it again.
+    EXPECT_EQ(convert(stage<TAddQuotesToSOL>(std::string("\\\\")), "a"), "\\a");
+    EXPECT_EQ(convert(stage<TAddQuotesToSOL>(std::string("\\062 ")), "a"), "> a");
+    EXPECT_THROW(TAddQuotesToSOL(nullptr, "\\1x"), ConversionError);
+}
+
+TEST(LineLayout, LineNumbersRestartEveryFile) {
+    auto head = stage<TAddLineNumbers>(std::int64_t{100}, std::int64_t{10})(nullptr);
+    EXPECT_EQ(runFile(*head, "a\nb"), "00100 a\n00110 b");
+    EXPECT_EQ(runFile(*head, "c"), "00100 c");
+}
+
+}  // namespace
+}  // namespace sieveworks::test

@@ -1,0 +1,28 @@
+// One instance of every filter stage with typical parameters, and a chain of
+// all of them in a sensible order; shared by the property tests and the
+// benchmarks so both cover the same stages.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "filters/filter.h"
+
+namespace sieveworks::catalog {
+
+using Factory = std::function<std::unique_ptr<TFilter>(std::unique_ptr<TFilter> next)>;
+
+struct Entry {
+    std::string name;
+    Factory make;
+};
+
+// Every stage class, some in more than one configuration.
+const std::vector<Entry>& everyStage();
+
+// Every stage class once, head first, as a user might line them up.
+std::unique_ptr<TFilter> fullChain();
+
+}  // namespace sieveworks::catalog
