@@ -10,7 +10,8 @@ constexpr unsigned char kEsc = 27;
 
 constexpr scan::ByteSet finalBytes() {
     scan::ByteSet set;
-    for (const char c : std::string_view("ABCDHJKRfhlmpsu")) set.insert(static_cast<unsigned char>(c));
+    for (const char c : std::string_view("ABCDHJKRfhlmpsu"))
+        set.insert(static_cast<unsigned char>(c));
     return set;
 }
 

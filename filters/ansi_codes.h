@@ -10,7 +10,7 @@
 namespace sieveworks {
 
 class TRemoveANSIcolour : public TFilter {
-public:
+  public:
     explicit TRemoveANSIcolour(std::unique_ptr<TFilter> next);
 
     // state 0: plain text; 1: after ESC; 2: inside ESC "[" ... up to one of
@@ -20,7 +20,7 @@ public:
     bool processText(std::string_view chunk) override;
     void startFile() override;
 
-protected:
+  protected:
     int state = 0;
 };
 

@@ -37,10 +37,12 @@ bool TResolveBackspaces::processText(std::string_view chunk) {
         // Taking the run before the backspace byte by byte would release the
         // oldest 10 bytes each time more than 100 are held; doing it at once
         // releases the same bytes.
-        const std::string_view run(reinterpret_cast<const char*>(p), static_cast<std::size_t>(bs - p));
+        const std::string_view run(reinterpret_cast<const char*>(p),
+                                   static_cast<std::size_t>(bs - p));
         const std::size_t total = heldText.size() + run.size();
         if (total > kHoldLimit) {
-            const std::size_t release = (total - kHoldLimit + kReleaseStep - 1) / kReleaseStep * kReleaseStep;
+            const std::size_t release =
+                (total - kHoldLimit + kReleaseStep - 1) / kReleaseStep * kReleaseStep;
             if (release <= heldText.size()) {
                 out.append(heldText, 0, release);
                 heldText.erase(0, release);

@@ -10,14 +10,14 @@
 namespace sieveworks {
 
 class TRemoveBackspaces : public TFilter {
-public:
+  public:
     explicit TRemoveBackspaces(std::unique_ptr<TFilter> next);
 
     bool processText(std::string_view chunk) override;
 };
 
 class TResolveBackspaces : public TFilter {
-public:
+  public:
     explicit TResolveBackspaces(std::unique_ptr<TFilter> next);
 
     // A backspace deletes the last held byte, whatever it is (a line end
@@ -28,7 +28,7 @@ public:
     void startFile() override;
     bool endFile() override;
 
-protected:
+  protected:
     std::string heldText;
 };
 

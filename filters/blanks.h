@@ -9,7 +9,7 @@ namespace sieveworks {
 // Drops the blanks that open a line. state 0: at a line start; 1: inside a
 // line.
 class TRemoveBlanksFromSOL : public TRemoveANSIcolour {
-public:
+  public:
     explicit TRemoveBlanksFromSOL(std::unique_ptr<TFilter> next);
 
     bool processText(std::string_view chunk) override;
@@ -19,13 +19,13 @@ public:
 // the next byte tells whether they were trailing; those still held when the
 // file ends close the last line and are dropped. state 0: none held; 1: some.
 class TRemoveBlanksFromEOL : public TRemoveANSIcolour {
-public:
+  public:
     explicit TRemoveBlanksFromEOL(std::unique_ptr<TFilter> next);
 
     bool processText(std::string_view chunk) override;
     void startFile() override;
 
-protected:
+  protected:
     std::string pendingBlanks;
 };
 
@@ -34,7 +34,7 @@ protected:
 // start and dropped; 2: inside a line with content; 3: the CR that ended a
 // line with content has been written.
 class TRemoveBlankLines : public TRemoveANSIcolour {
-public:
+  public:
     explicit TRemoveBlankLines(std::unique_ptr<TFilter> next);
 
     bool processText(std::string_view chunk) override;
@@ -43,7 +43,7 @@ public:
 // Every run of blanks, a single tab included, becomes one space. state 0:
 // outside a run; 1: inside one.
 class TRemoveMultipleWhitespace : public TRemoveANSIcolour {
-public:
+  public:
     explicit TRemoveMultipleWhitespace(std::unique_ptr<TFilter> next);
 
     bool processText(std::string_view chunk) override;

@@ -8,13 +8,13 @@
 namespace sieveworks {
 
 class TByteMapFilter : public TFilter {
-public:
+  public:
     bool processText(std::string_view chunk) override;
 
-protected:
+  protected:
     TByteMapFilter(std::unique_ptr<TFilter> next, const ByteTable& table);
 
-private:
+  private:
     const ByteTable& table_;
 };
 

@@ -24,6 +24,7 @@ struct ByteSet {
 };
 
 inline const Byte* find1(const Byte* p, const Byte* end, Byte a) {
+    if (p == end) return end;  // an empty view may hold no pointer at all
     const void* hit = std::memchr(p, a, static_cast<std::size_t>(end - p));
     return hit ? static_cast<const Byte*>(hit) : end;
 }
@@ -39,7 +40,8 @@ const Byte* findAny(const Byte* p, const Byte* end, const std::array<Byte, N>& b
     while (end - p >= 16) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         __m128i hits = _mm_cmpeq_epi8(block, needles[0]);
-        for (std::size_t k = 1; k < N; ++k) hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, needles[k]));
+        for (std::size_t k = 1; k < N; ++k)
+            hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, needles[k]));
         const int mask = _mm_movemask_epi8(hits);
         if (mask) return p + __builtin_ctz(static_cast<unsigned>(mask));
         p += 16;

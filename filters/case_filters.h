@@ -8,18 +8,18 @@
 namespace sieveworks {
 
 class TConvertToUpperCase : public TByteMapFilter {
-public:
+  public:
     explicit TConvertToUpperCase(std::unique_ptr<TFilter> next);
 };
 
 class TConvertToLowerCase : public TByteMapFilter {
-public:
+  public:
     explicit TConvertToLowerCase(std::unique_ptr<TFilter> next);
 };
 
 // Small letters become capitals and capitals small.
 class TConvertToToggleCase : public TByteMapFilter {
-public:
+  public:
     explicit TConvertToToggleCase(std::unique_ptr<TFilter> next);
 };
 
@@ -28,7 +28,7 @@ public:
 // lower-cased. state 0: outside a word; 1: inside one. A word split between
 // chunks is capitalised once.
 class TConvertToTitleCase : public TRemoveANSIcolour {
-public:
+  public:
     explicit TConvertToTitleCase(std::unique_ptr<TFilter> next);
 
     bool processText(std::string_view chunk) override;
@@ -38,7 +38,7 @@ public:
 // upper-cased; nothing else changes. "!" and "?" do not end a sentence.
 // state 0: looking for the first letter of a sentence; 1: inside one.
 class TConvertToSentenceCase : public TRemoveANSIcolour {
-public:
+  public:
     explicit TConvertToSentenceCase(std::unique_ptr<TFilter> next);
 
     bool processText(std::string_view chunk) override;

@@ -12,7 +12,8 @@ CharClasses makeCharClasses(const ByteTable& upper) {
         }
     }
     classes.wordChars = classes.letterChars;
-    for (char digit = '0'; digit <= '9'; ++digit) classes.wordChars.insert(static_cast<std::uint8_t>(digit));
+    for (char digit = '0'; digit <= '9'; ++digit)
+        classes.wordChars.insert(static_cast<std::uint8_t>(digit));
     classes.wordChars.insert('_');
     return classes;
 }

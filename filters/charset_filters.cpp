@@ -76,9 +76,11 @@ constexpr ByteTable makeDrawingTable() {
 
 constexpr ByteTable kDrawingToAscii = makeDrawingTable();
 
-TANSItoOEM::TANSItoOEM(std::unique_ptr<TFilter> next) : TByteMapFilter(std::move(next), kAnsiToOem) {}
+TANSItoOEM::TANSItoOEM(std::unique_ptr<TFilter> next)
+    : TByteMapFilter(std::move(next), kAnsiToOem) {}
 
-TOEMtoANSI::TOEMtoANSI(std::unique_ptr<TFilter> next) : TByteMapFilter(std::move(next), kOemToAnsi) {}
+TOEMtoANSI::TOEMtoANSI(std::unique_ptr<TFilter> next)
+    : TByteMapFilter(std::move(next), kOemToAnsi) {}
 
 TASCIItoEBCDIC::TASCIItoEBCDIC(std::unique_ptr<TFilter> next)
     : TByteMapFilter(std::move(next), kAsciiToEbcdic) {}

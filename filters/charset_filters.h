@@ -8,36 +8,36 @@ namespace sieveworks {
 
 // Windows-1252 to IBM 437; characters without a counterpart go to a best fit.
 class TANSItoOEM : public TByteMapFilter {
-public:
+  public:
     explicit TANSItoOEM(std::unique_ptr<TFilter> next);
 };
 
 class TOEMtoANSI : public TByteMapFilter {
-public:
+  public:
     explicit TOEMtoANSI(std::unique_ptr<TFilter> next);
 };
 
 class TASCIItoEBCDIC : public TByteMapFilter {
-public:
+  public:
     explicit TASCIItoEBCDIC(std::unique_ptr<TFilter> next);
 };
 
 // The exact inverse of TASCIItoEBCDIC.
 class TEBCDICtoASCII : public TByteMapFilter {
-public:
+  public:
     explicit TEBCDICtoASCII(std::unique_ptr<TFilter> next);
 };
 
 // PC drawing characters to "+", "-", "|", shades to ".", "x", "X"; other
 // bytes outside printable ASCII (and "~") to spaces; CR and LF stay.
 class TTranslateDrawing : public TByteMapFilter {
-public:
+  public:
     explicit TTranslateDrawing(std::unique_ptr<TFilter> next);
 };
 
 // Keeps bytes 32 to 126, CR and LF; removes every other byte.
 class TRemoveBinary : public TFilter {
-public:
+  public:
     explicit TRemoveBinary(std::unique_ptr<TFilter> next);
 
     bool processText(std::string_view chunk) override;

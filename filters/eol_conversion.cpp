@@ -27,7 +27,8 @@ bool TFromUnixConversion::convertSingle(std::string_view chunk, unsigned char li
     const auto* p = scan::bytes(chunk.data());
     const auto* const end = p + chunk.size();
     while (p < end) {
-        const auto* hit = removeBad ? scan::findAny<2>(p, end, {lineEnd, other}) : scan::find1(p, end, lineEnd);
+        const auto* hit =
+            removeBad ? scan::findAny<2>(p, end, {lineEnd, other}) : scan::find1(p, end, lineEnd);
         appendRun(out, p, hit);
         if (hit == end) break;
         if (*hit == lineEnd) out += eol;
@@ -36,13 +37,17 @@ bool TFromUnixConversion::convertSingle(std::string_view chunk, unsigned char li
     return pass(out);
 }
 
-bool TFromUnixConversion::processText(std::string_view chunk) { return convertSingle(chunk, kLF, kCR); }
+bool TFromUnixConversion::processText(std::string_view chunk) {
+    return convertSingle(chunk, kLF, kCR);
+}
 
 TFromMacConversion::TFromMacConversion(std::unique_ptr<TFilter> next, std::string_view eolBytes,
                                        bool removeBadBytes)
     : TFromUnixConversion(std::move(next), eolBytes, removeBadBytes) {}
 
-bool TFromMacConversion::processText(std::string_view chunk) { return convertSingle(chunk, kCR, kLF); }
+bool TFromMacConversion::processText(std::string_view chunk) {
+    return convertSingle(chunk, kCR, kLF);
+}
 
 TFromDOSConversion::TFromDOSConversion(std::unique_ptr<TFilter> next, std::string_view eolBytes,
                                        bool removeBadBytes)
@@ -65,7 +70,8 @@ bool TFromDOSConversion::processText(std::string_view chunk) {
             lastByte = c;
             continue;
         }
-        const auto* hit = removeBad ? scan::findAny<2>(p, end, {kCR, kLF}) : scan::find1(p, end, kCR);
+        const auto* hit =
+            removeBad ? scan::findAny<2>(p, end, {kCR, kLF}) : scan::find1(p, end, kCR);
         appendRun(out, p, hit);
         if (hit == end) {
             lastByte = end[-1];

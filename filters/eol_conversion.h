@@ -14,13 +14,13 @@
 namespace sieveworks {
 
 class TFromUnixConversion : public TFilter {
-public:
+  public:
     // eol is cut to its first two bytes.
     TFromUnixConversion(std::unique_ptr<TFilter> next, std::string_view eol, bool removeBad);
 
     bool processText(std::string_view chunk) override;
 
-protected:
+  protected:
     std::string eol;
     bool removeBad;
 
@@ -30,33 +30,33 @@ protected:
 };
 
 class TFromMacConversion : public TFromUnixConversion {
-public:
+  public:
     TFromMacConversion(std::unique_ptr<TFilter> next, std::string_view eol, bool removeBad);
 
     bool processText(std::string_view chunk) override;
 };
 
 class TFromDOSConversion : public TFromUnixConversion {
-public:
+  public:
     TFromDOSConversion(std::unique_ptr<TFilter> next, std::string_view eol, bool removeBad);
 
     bool processText(std::string_view chunk) override;
     void startFile() override;
     bool endFile() override;
 
-protected:
+  protected:
     unsigned char lastByte = 0;
 };
 
 class TAutoConversion : public TFromUnixConversion {
-public:
+  public:
     TAutoConversion(std::unique_ptr<TFilter> next, std::string_view eol);
 
     bool processText(std::string_view chunk) override;
     void startFile() override;
     bool endFile() override;
 
-protected:
+  protected:
     bool crPending = false;
 };
 
@@ -64,14 +64,14 @@ protected:
 // Every input byte is copied, line-end bytes included. A length below 1,
 // which only the command line can give, counts as 1.
 class TFromFixedLineLengthConversion : public TAutoConversion {
-public:
+  public:
     TFromFixedLineLengthConversion(std::unique_ptr<TFilter> next, std::string_view eol,
                                    int fixedLength);
 
     bool processText(std::string_view chunk) override;
     void startFile() override;
 
-protected:
+  protected:
     int fixedLength;
     int column = 0;
 };

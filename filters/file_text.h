@@ -9,25 +9,25 @@ namespace sieveworks {
 // Writes startText ahead of the first chunk of every file, an empty file
 // included (the driver always delivers at least one chunk).
 class TAddAtStartOfFile : public TFilter {
-public:
+  public:
     TAddAtStartOfFile(std::unique_ptr<TFilter> next, std::string fileStart);
 
     bool processText(std::string_view chunk) override;
     void startFile() override;
 
-protected:
+  protected:
     std::string startText;
     bool startTextWritten = false;
 };
 
 // Writes endText once at endFile, also after a failed write.
 class TAddAtEndOfFile : public TFilter {
-public:
+  public:
     TAddAtEndOfFile(std::unique_ptr<TFilter> next, std::string fileEnd);
 
     bool endFile() override;
 
-protected:
+  protected:
     std::string endText;
 };
 

@@ -38,7 +38,7 @@
 namespace sieveworks {
 
 class TFilter {
-public:
+  public:
     // Sinks pass no next stage.
     explicit TFilter(std::unique_ptr<TFilter> next = nullptr);
     virtual ~TFilter();
@@ -56,7 +56,7 @@ public:
     // lose or leak the chain it owns.
     void setNext(TFilter* stage);
 
-protected:
+  protected:
     bool pass(std::string_view text) { return next->processText(text); }
 
     // The stage that receives this stage's output: the owned stage, the
@@ -66,7 +66,7 @@ protected:
     // Reused output buffer; clear() keeps its capacity.
     std::string out;
 
-private:
+  private:
     std::unique_ptr<TFilter> ownedNext_;
 };
 
@@ -77,13 +77,13 @@ TFilter& lastStage(TFilter& head);
 // Attaches a sink behind the last stage for the lifetime of this object and
 // detaches it on every path out, exceptions included.
 class SinkAttachment {
-public:
+  public:
     SinkAttachment(TFilter& head, TFilter& sink);
     ~SinkAttachment();
     SinkAttachment(const SinkAttachment&) = delete;
     SinkAttachment& operator=(const SinkAttachment&) = delete;
 
-private:
+  private:
     TFilter& tail_;
 };
 

@@ -9,7 +9,7 @@
 namespace sieveworks {
 
 class TRemoveHTML : public TRemoveANSIcolour {
-public:
+  public:
     explicit TRemoveHTML(std::unique_ptr<TFilter> next);
 
     // state 0: outside a tag; 1: inside one.

@@ -13,7 +13,7 @@
 namespace sieveworks {
 
 class TAddQuotesToSOL : public TRemoveBlanksFromSOL {
-public:
+  public:
     // The prefix is cut to 255 characters and decoded from the printable form
     // here (the entry has decoded it once already, so a backslash in the
     // output is typed as four). Throws ConversionError for a malformed group.
@@ -21,7 +21,7 @@ public:
 
     bool processText(std::string_view chunk) override;
 
-protected:
+  protected:
     std::string linePrefix;
 };
 
@@ -29,19 +29,19 @@ protected:
 // least (a minus sign comes first: -5 is "-0005"), then a space. Each file
 // starts again at lineNumberStart.
 class TAddLineNumbers : public TRemoveBlanksFromSOL {
-public:
+  public:
     TAddLineNumbers(std::unique_ptr<TFilter> next, std::int64_t lineNumberStart,
                     std::int64_t lineNumberInc);
 
     bool processText(std::string_view chunk) override;
     void startFile() override;
 
-protected:
+  protected:
     std::int64_t lineNumberStart;
     std::int64_t lineNumberInc;
     std::int64_t nextNumber;
 
-private:
+  private:
     void appendNumber();
 };
 

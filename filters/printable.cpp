@@ -41,7 +41,8 @@ std::string fromPrintable(std::string_view text) {
             int value = 0;
             for (const char digit : group) {
                 if (digit < '0' || digit > '9') {
-                    throw ConversionError("'" + std::string(group) + "' is not a valid integer value");
+                    throw ConversionError("'" + std::string(group) +
+                                          "' is not a valid integer value");
                 }
                 value = value * 10 + (digit - '0');
             }

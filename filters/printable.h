@@ -13,7 +13,7 @@ namespace sieveworks {
 // Raised by fromPrintable for a three-digit group that is not a decimal
 // number; what() is "'%s' is not a valid integer value" with the group.
 class ConversionError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

@@ -30,7 +30,9 @@ TSearchAndReplace::TSearchAndReplace(std::unique_ptr<TFilter> next, std::string_
     for (char& ch : searchText) ch = static_cast<char>(compare_[static_cast<unsigned char>(ch)]);
     const auto n = static_cast<int>(searchText.size());
     if (n == 0) return;
-    const auto s = [this](int i) { return static_cast<unsigned char>(searchText[static_cast<std::size_t>(i)]); };
+    const auto s = [this](int i) {
+        return static_cast<unsigned char>(searchText[static_cast<std::size_t>(i)]);
+    };
 
     // Classic border table: border[m] is the longest proper border of s[0, m).
     std::vector<int> border(static_cast<std::size_t>(n) + 1, 0);
@@ -44,7 +46,8 @@ TSearchAndReplace::TSearchAndReplace(std::unique_ptr<TFilter> next, std::string_
         int k = border[static_cast<std::size_t>(m)];
         if (wholeWord) {
             // The held tail of length k starts after held byte m - k - 1.
-            while (k > 0 && wordChars().contains(s(m - k - 1))) k = border[static_cast<std::size_t>(k)];
+            while (k > 0 && wordChars().contains(s(m - k - 1)))
+                k = border[static_cast<std::size_t>(k)];
         }
         fallback_[static_cast<std::size_t>(m)] = k;
     }
@@ -109,8 +112,9 @@ bool TSearchAndReplace::processText(std::string_view chunk) {
         if (state == 0) {
             // Nothing is held: skip straight to the next byte that could
             // begin an occurrence.
-            const auto* hit = firstCount_ == 1 ? scan::find1(p, end, firstBytes_[0])
-                                               : scan::findAny<2>(p, end, {firstBytes_[0], firstBytes_[1]});
+            const auto* hit = firstCount_ == 1
+                                  ? scan::find1(p, end, firstBytes_[0])
+                                  : scan::findAny<2>(p, end, {firstBytes_[0], firstBytes_[1]});
             if (hit > p) {
                 out.append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(hit - p));
                 previousByte = compare_[hit[-1]];

@@ -23,7 +23,7 @@
 namespace sieveworks {
 
 class TSearchAndReplace : public TRemoveANSIcolour {
-public:
+  public:
     // Both texts are in printable form, cut to 255 characters and decoded
     // here; throws ConversionError for a malformed group. An empty search text
     // gives a stage that changes nothing.
@@ -35,7 +35,7 @@ public:
     void startFile() override;
     bool endFile() override;
 
-protected:
+  protected:
     std::string searchText;
     std::string replaceText;
     bool caseMatch;
@@ -43,7 +43,7 @@ protected:
     std::string pendingText;
     unsigned char previousByte = 0;
 
-private:
+  private:
     void feed(unsigned char b);
     void refute();
 

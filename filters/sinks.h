@@ -15,7 +15,7 @@ namespace sieveworks {
 // false exactly when the stream took fewer bytes than the chunk holds (a full
 // disk); nothing is retried.
 class TFileOutput final : public TFilter {
-public:
+  public:
     TFileOutput(OutputStream& stream, std::string inputFileName, std::string outputFileName);
 
     bool processText(std::string_view chunk) override;
@@ -24,7 +24,7 @@ public:
     const std::string& inputFileName() const { return inputFileName_; }
     const std::string& outputFileName() const { return outputFileName_; }
 
-private:
+  private:
     OutputStream& stream_;
     std::string inputFileName_;
     std::string outputFileName_;
@@ -36,13 +36,13 @@ private:
 // reading it back, so output of any length reaches the clipboard whole (up to
 // its first NUL byte, where the clipboard's text ends).
 class TClipboardOutput final : public TFilter {
-public:
+  public:
     explicit TClipboardOutput(Clipboard& clipboard);
 
     bool processText(std::string_view chunk) override;
     bool endFile() override;
 
-private:
+  private:
     Clipboard& clipboard_;
     std::string received_;
 };

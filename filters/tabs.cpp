@@ -55,7 +55,8 @@ bool TSpacesToTabs::processText(std::string_view chunk) {
         auto* cell = reinterpret_cast<const char*>(p);
         auto* const stop = reinterpret_cast<const char*>(lineEnd);
         if (!heldText.empty()) {
-            const std::size_t take = std::min(width - heldText.size(), static_cast<std::size_t>(stop - cell));
+            const std::size_t take =
+                std::min(width - heldText.size(), static_cast<std::size_t>(stop - cell));
             heldText.append(cell, take);
             cell += take;
             if (heldText.size() == width) {

@@ -12,12 +12,12 @@ namespace sieveworks {
 // width: only the place within a tab stop matters, and a file without line
 // ends must not overflow the counter.
 class TTabsToSpaces : public TRemoveANSIcolour {
-public:
+  public:
     TTabsToSpaces(std::unique_ptr<TFilter> next, int spacesPerTab);
 
     bool processText(std::string_view chunk) override;
 
-protected:
+  protected:
     int spacesPerTab;
 };
 
@@ -26,15 +26,15 @@ protected:
 // heldText is the cell read so far; a cell cut short by a line end or the end
 // of the file is written unchanged.
 class TSpacesToTabs : public TResolveBackspaces {
-public:
+  public:
     TSpacesToTabs(std::unique_ptr<TFilter> next, int spacesPerTab);
 
     bool processText(std::string_view chunk) override;
 
-protected:
+  protected:
     int spacesPerTab;
 
-private:
+  private:
     void emitCell(const char* cell);
 };
 

@@ -6,7 +6,8 @@
 
 namespace sieveworks {
 
-TUserDefined::TUserDefined(std::unique_ptr<TFilter> next, const Cells& cells) : TFilter(std::move(next)) {
+TUserDefined::TUserDefined(std::unique_ptr<TFilter> next, const Cells& cells)
+    : TFilter(std::move(next)) {
     bool allOne = true;
     bool allFit = true;
     for (std::size_t b = 0; b < 256; ++b) {

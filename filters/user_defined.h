@@ -12,7 +12,7 @@
 namespace sieveworks {
 
 class TUserDefined : public TFilter {
-public:
+  public:
     using Cells = std::array<std::string, 256>;
 
     // cells[b] is the printable form of the replacement for byte b; throws
@@ -21,10 +21,10 @@ public:
 
     bool processText(std::string_view chunk) override;
 
-protected:
+  protected:
     Cells translationTable;
 
-private:
+  private:
     // Each cell packed into eight bytes when every cell fits, so that a byte
     // costs one store and an add; with one byte per cell, a plain lookup.
     enum class Mode { OneByte, Packed, General };

@@ -52,7 +52,7 @@ bool TUUEncode::processText(std::string_view chunk) {
     std::size_t left = chunk.size();
     if (lineCount > 0) {
         const std::size_t take = std::min(left, static_cast<std::size_t>(kLineBytes - lineCount));
-        std::memcpy(lineBuffer.data() + lineCount, p, take);
+        if (take > 0) std::memcpy(lineBuffer.data() + lineCount, p, take);
         lineCount += static_cast<int>(take);
         p += take;
         left -= take;
@@ -61,7 +61,7 @@ bool TUUEncode::processText(std::string_view chunk) {
         lineCount = 0;
     }
     for (; left >= kLineBytes; p += kLineBytes, left -= kLineBytes) encodeLine(out, p, kLineBytes);
-    std::memcpy(lineBuffer.data(), p, left);
+    if (left > 0) std::memcpy(lineBuffer.data(), p, left);
     lineCount = static_cast<int>(left);
     return pass(out);
 }

@@ -16,7 +16,7 @@
 namespace sieveworks {
 
 class TUUEncode : public TFilter {
-public:
+  public:
     explicit TUUEncode(std::unique_ptr<TFilter> next);
 
     bool processText(std::string_view chunk) override;
@@ -25,12 +25,12 @@ public:
 
     static constexpr int kLineBytes = 45;
 
-protected:
+  protected:
     bool beginPending = true;
     std::array<unsigned char, kLineBytes> lineBuffer{};
     int lineCount = 0;
 
-private:
+  private:
     std::string headerName() const;
 };
 

@@ -11,12 +11,12 @@
 namespace sieveworks {
 
 class TWordWrap : public TResolveBackspaces {
-public:
+  public:
     TWordWrap(std::unique_ptr<TFilter> next, int columnWidth);
 
     bool processText(std::string_view chunk) override;
 
-protected:
+  protected:
     int columnWidth;
 };
 

@@ -10,7 +10,7 @@
 namespace sieveworks {
 
 class Clipboard {
-public:
+  public:
     virtual ~Clipboard() = default;
     virtual void clear() = 0;
     virtual std::string text() const = 0;
@@ -19,12 +19,12 @@ public:
 };
 
 class MemoryClipboard final : public Clipboard {
-public:
+  public:
     void clear() override;
     std::string text() const override;
     void setText(std::string_view text) override;
 
-private:
+  private:
     std::string text_;
 };
 

@@ -8,7 +8,7 @@
 namespace sieveworks {
 
 class OutputStream {
-public:
+  public:
     virtual ~OutputStream() = default;
     virtual std::size_t write(const char* data, std::size_t size) = 0;
 };
@@ -16,11 +16,11 @@ public:
 // Writes to an open POSIX descriptor, retrying partial writes and EINTR until
 // everything is written or the descriptor refuses more.
 class FdOutputStream final : public OutputStream {
-public:
+  public:
     explicit FdOutputStream(int fd) : fd_(fd) {}
     std::size_t write(const char* data, std::size_t size) override;
 
-private:
+  private:
     int fd_;
 };
 

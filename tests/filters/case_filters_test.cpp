@@ -20,7 +20,11 @@ TEST(CaseFilters, ConvertCase) {
         {"toggle", toggle, "Hello World 42!", "hELLO wORLD 42!"},
         {"toggle high bytes", toggle, "\xE9\xC9\xB5", "\xC9\xE9\xB5"},
         {"title", title, "hello WORLD it's o'neil_x 2nd", "Hello World It's O'neil_x 2Nd"},
-        {"title ends words at bytes without case", title, "ab\xDF" "cd \xB5x", "Ab\xDF" "Cd \xB5X"},
+        {"title ends words at bytes without case", title,
+         "ab\xDF"
+         "cd \xB5x",
+         "Ab\xDF"
+         "Cd \xB5X"},
         {"title across line ends", title, "one\r\ntwo", "One\r\nTwo"},
         {"sentence", sentence, "hello. world! again", "Hello. World! again"},
         {"sentence leaves later letters", sentence, "hELLO", "HELLO"},
@@ -29,7 +33,8 @@ TEST(CaseFilters, ConvertCase) {
 }
 
 TEST(CaseFilters, EveryFileStartsANewSentenceAndWord) {
-    for (const StageFactory& make : {stage<TConvertToSentenceCase>(), stage<TConvertToTitleCase>()}) {
+    for (const StageFactory& make :
+         {stage<TConvertToSentenceCase>(), stage<TConvertToTitleCase>()}) {
         auto head = make(nullptr);
         EXPECT_EQ(runFile(*head, "abc"), "Abc");
         EXPECT_EQ(runFile(*head, "def"), "Def");
@@ -38,8 +43,10 @@ TEST(CaseFilters, EveryFileStartsANewSentenceAndWord) {
 
 TEST(CharClasses, FollowTheUpperCasing) {
     ByteTable asciiOnly{};
-    for (int b = 0; b < 256; ++b) asciiOnly[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(b);
-    for (int b = 'a'; b <= 'z'; ++b) asciiOnly[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(b - 32);
+    for (int b = 0; b < 256; ++b)
+        asciiOnly[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(b);
+    for (int b = 'a'; b <= 'z'; ++b)
+        asciiOnly[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(b - 32);
     const CharClasses classes = makeCharClasses(asciiOnly);
     EXPECT_TRUE(classes.letterChars.contains('a'));
     EXPECT_TRUE(classes.letterChars.contains('A'));

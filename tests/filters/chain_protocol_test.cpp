@@ -19,7 +19,7 @@ TEST(ChainProtocol, EmptyFilePassesOneEmptyChunkThroughEveryStage) {
         auto head = make(nullptr);
         head->startFile();
         SinkAttachment attached(*head, sink);
-        EXPECT_TRUE(head->processText(""));
+        EXPECT_TRUE(head->processText(std::string_view{}));  // no data pointer at all
         head->endFile();
         ASSERT_FALSE(sink.chunks.empty());
         EXPECT_EQ(sink.startCalls, 0) << "sinks never receive startFile";
@@ -113,7 +113,8 @@ TEST(ChainProtocol, ClipboardTextEndsAtTheFirstNul) {
 TEST(ChainProtocol, OwnershipOfStagesAndSink) {
     auto sink = std::make_unique<RecordingSink>();
     {
-        auto head = std::make_unique<TConvertToUpperCase>(std::make_unique<TConvertToLowerCase>(nullptr));
+        auto head =
+            std::make_unique<TConvertToUpperCase>(std::make_unique<TConvertToLowerCase>(nullptr));
         EXPECT_THROW(head->setNext(sink.get()), std::logic_error) << "the head owns its next stage";
         TFilter& tail = lastStage(*head);
         EXPECT_NE(&tail, head.get());

@@ -13,11 +13,29 @@ namespace {
 
 // Random text rich in what the stages react to.
 std::string richText(std::mt19937& rng, std::size_t length) {
-    static const std::vector<std::string> pieces = {
-        "\r", "\n", "\r\n", "\t", " ", "  ", "\x1b[", "\x1b[1;31m", "\x1b", "m", "H", "<", ">", "<b>",
-        "\b", "a", "b", "A", "B", "ab.a", "AB.A", "aAa", "a_b", "A_B", ". .", ".", "'", "_", "0", "7",
-        "cat", "Cat", "dog", "e", "\xE9", "\xC9", "\xFF", "\x9F", "\xDF", "\xC9\xCD\xBB", "\x80", std::string(1, '\0'),
-        "x", "word", "the", "?"};
+    static const std::vector<std::string> pieces = {"\r",    "\n",
+                                                    "\r\n",  "\t",
+                                                    " ",     "  ",
+                                                    "\x1b[", "\x1b[1;31m",
+                                                    "\x1b",  "m",
+                                                    "H",     "<",
+                                                    ">",     "<b>",
+                                                    "\b",    "a",
+                                                    "b",     "A",
+                                                    "B",     "ab.a",
+                                                    "AB.A",  "aAa",
+                                                    "a_b",   "A_B",
+                                                    ". .",   ".",
+                                                    "'",     "_",
+                                                    "0",     "7",
+                                                    "cat",   "Cat",
+                                                    "dog",   "e",
+                                                    "\xE9",  "\xC9",
+                                                    "\xFF",  "\x9F",
+                                                    "\xDF",  "\xC9\xCD\xBB",
+                                                    "\x80",  std::string(1, '\0'),
+                                                    "x",     "word",
+                                                    "the",   "?"};
     std::string text;
     while (text.size() < length) text += pieces[rng() % pieces.size()];
     text.resize(length);
@@ -61,7 +79,8 @@ TEST(ChunkInvariance, EveryStage) {
 }
 
 TEST(ChunkInvariance, FullChain) {
-    checkInvariance([](std::unique_ptr<TFilter>) { return catalog::fullChain(); }, "full chain", 99);
+    checkInvariance([](std::unique_ptr<TFilter>) { return catalog::fullChain(); }, "full chain",
+                    99);
 }
 
 }  // namespace

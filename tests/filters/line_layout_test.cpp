@@ -73,8 +73,10 @@ TEST(LineLayout, PrefixesLines) {
         {"nothing after the last line end", quote, "a\n", "> a\n"},
         {"empty file", quote, "", ""},
         {"numbers", numbers, "a\nb\nc", "00100 a\n00110 b\n00120 c"},
-        {"six digits", stage<TAddLineNumbers>(std::int64_t{123456}, std::int64_t{1}), "x", "123456 x"},
-        {"negative", stage<TAddLineNumbers>(std::int64_t{-5}, std::int64_t{1}), "a\nb", "-0005 a\n-0004 b"},
+        {"six digits", stage<TAddLineNumbers>(std::int64_t{123456}, std::int64_t{1}), "x",
+         "123456 x"},
+        {"negative", stage<TAddLineNumbers>(std::int64_t{-5}, std::int64_t{1}), "a\nb",
+         "-0005 a\n-0004 b"},
         {"cr cr lf", numbers, "a\r\r\n", "00100 a\r00110 \r00120 \n"},
     });
 }

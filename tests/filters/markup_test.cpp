@@ -36,7 +36,8 @@ TEST(Markup, Backspaces) {
         {"over a line end", resolve, "a\n\bb", "ab"},
         {"at the start", resolve, "\bab", "ab"},
         {"surplus", resolve, "abc\b\b\b\b\bd", "d"},
-        {"written bytes are out of reach", resolve, long150 + std::string(100, '\b'), long150.substr(0, 50)},
+        {"written bytes are out of reach", resolve, long150 + std::string(100, '\b'),
+         long150.substr(0, 50)},
         {"ten more than the limit", resolve, std::string(110, 'y') + "\b", std::string(109, 'y')},
     });
 }

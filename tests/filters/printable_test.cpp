@@ -34,26 +34,28 @@ TEST(Printable, DecodesEveryForm) {
     };
     const Row rows[] = {
         {"\\065", "A"},
-        {"x\\9y", "xy"},          // any other character is dropped with the backslash
-        {"x\\7", "x"},            // even at the end
-        {"ab\\", "ab"},           // a backslash that ends the text
+        {"x\\9y", "xy"},  // any other character is dropped with the backslash
+        {"x\\7", "x"},    // even at the end
+        {"ab\\", "ab"},   // a backslash that ends the text
         {"\\256", std::string(1, '\0')},
         {"\\299", "+"},
-        {"\\12", "\x0C"},         // fewer digits at the end
+        {"\\12", "\x0C"},  // fewer digits at the end
         {"\\2", "\x02"},
         {"\\0651", "A1"},
     };
-    for (const Row& row : rows) EXPECT_EQ(show(fromPrintable(row.text)), show(row.bytes)) << row.text;
+    for (const Row& row : rows)
+        EXPECT_EQ(show(fromPrintable(row.text)), show(row.bytes)) << row.text;
 }
 
 TEST(Printable, MalformedGroupsFail) {
-    for (const auto& [text, group] : {std::pair{"\\1a", "1a"}, std::pair{"x\\12 y", "12 "},
-                                      std::pair{"\\0-1", "0-1"}}) {
+    for (const auto& [text, group] :
+         {std::pair{"\\1a", "1a"}, std::pair{"x\\12 y", "12 "}, std::pair{"\\0-1", "0-1"}}) {
         try {
             fromPrintable(text);
             ADD_FAILURE() << text << " decoded";
         } catch (const ConversionError& error) {
-            EXPECT_EQ(std::string(error.what()), std::string("'") + group + "' is not a valid integer value");
+            EXPECT_EQ(std::string(error.what()),
+                      std::string("'") + group + "' is not a valid integer value");
         }
     }
 }

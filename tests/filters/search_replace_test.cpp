@@ -7,7 +7,8 @@
 namespace sieveworks::test {
 namespace {
 
-StageFactory replace(std::string search, std::string with, bool caseMatch = false, bool wholeWord = false) {
+StageFactory replace(std::string search, std::string with, bool caseMatch = false,
+                     bool wholeWord = false) {
     return stage<TSearchAndReplace>(search, with, caseMatch, wholeWord);
 }
 
@@ -40,7 +41,8 @@ TEST(SearchAndReplace, WholeWords) {
         {"trailing space in the search text", replace("x ", "Y", false, true), "x xa x ", "x xa Y"},
         {"apostrophe is not a word character", cat, "cat's", "dog's"},
         // The byte after one occurrence may begin the next.
-        {"regression: adjacent non-word occurrences", replace("-", "+", false, true), "a(--)b", "a(++)b"},
+        {"regression: adjacent non-word occurrences", replace("-", "+", false, true), "a(--)b",
+         "a(++)b"},
         // The first candidate is followed by a word byte; a later start inside
         // it, after a non-word byte, is still an occurrence.
         {"regression: later start inside a refuted candidate", replace("a.a.b", "X", false, true),

@@ -9,7 +9,8 @@ namespace {
 
 TUserDefined::Cells identityCells() {
     TUserDefined::Cells cells;
-    for (int b = 0; b < 256; ++b) cells[static_cast<std::size_t>(b)] = toPrintable(std::string(1, static_cast<char>(b)));
+    for (int b = 0; b < 256; ++b)
+        cells[static_cast<std::size_t>(b)] = toPrintable(std::string(1, static_cast<char>(b)));
     return cells;
 }
 

@@ -38,7 +38,8 @@ TEST(UUEncode, ChunksGiveTheSameLines) {
 
 TEST(UUEncode, NamesTheDataAfterTheSink) {
     auto head = stage<TUUEncode>()(nullptr);
-    EXPECT_EQ(runFile(*head, "", {}, "/home/me/docs/report.bin").substr(0, 23), "begin 0777 report.bin\r\n");
+    EXPECT_EQ(runFile(*head, "", {}, "/home/me/docs/report.bin").substr(0, 23),
+              "begin 0777 report.bin\r\n");
     EXPECT_EQ(runFile(*head, "", {}, "plain").substr(0, 18), "begin 0777 plain\r\n");
 
     MemoryClipboard clipboard;

@@ -58,8 +58,8 @@ std::string chunkingDifference(const StageFactory& make, std::string_view input)
         auto head = make(nullptr);
         const std::string cut = runFile(*head, input, evenCuts(input.size(), size));
         if (cut != whole) {
-            return "chunks of " + std::to_string(size) + " give \"" + show(cut) + "\" instead of \"" +
-                   show(whole) + "\"";
+            return "chunks of " + std::to_string(size) + " give \"" + show(cut) +
+                   "\" instead of \"" + show(whole) + "\"";
         }
     }
     return {};
@@ -78,11 +78,21 @@ std::string show(std::string_view bytes) {
     for (const char ch : bytes) {
         const auto b = static_cast<unsigned char>(ch);
         switch (b) {
-            case '\r': text += "\\r"; break;
-            case '\n': text += "\\n"; break;
-            case '\t': text += "\\t"; break;
-            case '\\': text += "\\\\"; break;
-            case '"': text += "\\\""; break;
+            case '\r':
+                text += "\\r";
+                break;
+            case '\n':
+                text += "\\n";
+                break;
+            case '\t':
+                text += "\\t";
+                break;
+            case '\\':
+                text += "\\\\";
+                break;
+            case '"':
+                text += "\\\"";
+                break;
             default:
                 if (b >= 32 && b < 127) {
                     text += ch;

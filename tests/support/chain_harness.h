@@ -18,19 +18,20 @@ namespace sieveworks::test {
 // A stream that keeps what it is given, and takes at most `capacity` bytes
 // in all, as a disk that fills up.
 class MemoryStream final : public OutputStream {
-public:
-    explicit MemoryStream(std::size_t capacity = static_cast<std::size_t>(-1)) : capacity_(capacity) {}
+  public:
+    explicit MemoryStream(std::size_t capacity = static_cast<std::size_t>(-1))
+        : capacity_(capacity) {}
     std::size_t write(const char* data, std::size_t size) override;
     const std::string& bytes() const { return bytes_; }
 
-private:
+  private:
     std::size_t capacity_;
     std::string bytes_;
 };
 
 // Records every call that reaches it, for protocol tests.
 class RecordingSink final : public TFilter {
-public:
+  public:
     bool processText(std::string_view chunk) override;
     void startFile() override { ++startCalls; }
     bool endFile() override;
@@ -46,7 +47,8 @@ using StageFactory = std::function<std::unique_ptr<TFilter>(std::unique_ptr<TFil
 // Cuts `input` into the given chunk lengths, then the rest (possibly empty)
 // as a last chunk, and runs one file through `head` into a file sink named
 // `inputName`.
-std::string runFile(TFilter& head, std::string_view input, const std::vector<std::size_t>& cuts = {},
+std::string runFile(TFilter& head, std::string_view input,
+                    const std::vector<std::size_t>& cuts = {},
                     const std::string& inputName = "/data/input.txt");
 
 // Cuts of `size` bytes; with runFile an input whose length is a multiple of
@@ -66,7 +68,9 @@ std::string show(std::string_view bytes);
 
 template <typename Stage, typename... Args>
 StageFactory stage(Args... args) {
-    return [=](std::unique_ptr<TFilter> next) { return std::make_unique<Stage>(std::move(next), args...); };
+    return [=](std::unique_ptr<TFilter> next) {
+        return std::make_unique<Stage>(std::move(next), args...);
+    };
 }
 
 struct StageCase {

@@ -9,8 +9,9 @@ namespace {
 
 template <typename Stage, typename... Args>
 Entry entry(std::string name, Args... args) {
-    return {std::move(name),
-            [=](std::unique_ptr<TFilter> next) { return std::make_unique<Stage>(std::move(next), args...); }};
+    return {std::move(name), [=](std::unique_ptr<TFilter> next) {
+                return std::make_unique<Stage>(std::move(next), args...);
+            }};
 }
 
 TUserDefined::Cells rot13Cells() {
@@ -66,11 +67,14 @@ const std::vector<Entry>& everyStage() {
         entry<TWordWrap>("WordWrap", 20),
         entry<TAddQuotesToSOL>("AddQuotesToSOL", std::string("> ")),
         entry<TAddLineNumbers>("AddLineNumbers", I64{-3}, I64{2}),
-        entry<TSearchAndReplace>("Search", std::string("ab.a"), std::string("<\\\\>"), false, false),
-        entry<TSearchAndReplace>("Search caseMatch", std::string("aAa"), std::string(""), true, false),
-        entry<TSearchAndReplace>("Search wholeWord", std::string("a_b"), std::string("X"), false, true),
-        entry<TSearchAndReplace>("Search wholeWord non-word ends", std::string(". ."), std::string("!"), false,
+        entry<TSearchAndReplace>("Search", std::string("ab.a"), std::string("<\\\\>"), false,
+                                 false),
+        entry<TSearchAndReplace>("Search caseMatch", std::string("aAa"), std::string(""), true,
+                                 false),
+        entry<TSearchAndReplace>("Search wholeWord", std::string("a_b"), std::string("X"), false,
                                  true),
+        entry<TSearchAndReplace>("Search wholeWord non-word ends", std::string(". ."),
+                                 std::string("!"), false, true),
         entry<TRemoveANSIcolour>("RemoveANSIcolour"),
         entry<TRemoveHTML>("RemoveHTML"),
         entry<TRemoveBackspaces>("RemoveBackspaces"),
