@@ -138,19 +138,43 @@ TRemoveMultipleWhitespace::TRemoveMultipleWhitespace(std::unique_ptr<TFilter> ne
 bool TRemoveMultipleWhitespace::processText(std::string_view chunk) {
     out.resize(chunk.size());
     const auto* in = scan::bytes(chunk.data());
+    const std::size_t n = chunk.size();
     char* dst = out.data();
     std::size_t kept = 0;
-    bool inRun = state != 0;
-    // Branch-free: a blank writes a space, and is kept only when it opens a run.
-    for (std::size_t i = 0; i < chunk.size(); ++i) {
+    unsigned inRun = state != 0 ? 1u : 0u;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: every blank becomes a space, and a blank is
+    // dropped when the byte before it was one too.
+    const __m128i space = _mm_set1_epi8(' ');
+    const __m128i tab = _mm_set1_epi8('\t');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(v, space), _mm_cmpeq_epi8(v, tab));
+        const __m128i spaced =
+            _mm_or_si128(_mm_andnot_si128(blank, v), _mm_and_si128(blank, space));
+        const auto blanks = static_cast<unsigned>(_mm_movemask_epi8(blank));
+        const unsigned drop = blanks & ((blanks << 1) | inRun) & 0xFFFFu;
+        if (drop == 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + kept), spaced);
+            kept += 16;
+        } else {
+            alignas(16) unsigned char block[16];
+            _mm_store_si128(reinterpret_cast<__m128i*>(block), spaced);
+            kept += scan::compact(block, dst + kept, ~drop & 0xFFFFu, 16);
+        }
+        inRun = (blanks >> 15) & 1u;
+    }
+#endif
+    for (; i < n; ++i) {
         const unsigned char c = in[i];
-        const bool blank = isBlank(c);
+        const unsigned blank = isBlank(c) ? 1u : 0u;
         dst[kept] = blank ? ' ' : static_cast<char>(c);
-        kept += !(blank && inRun);
+        kept += 1u - (blank & inRun);
         inRun = blank;
     }
     out.resize(kept);
-    state = inRun ? 1 : 0;
+    state = static_cast<int>(inRun);
     return pass(out);
 }
 

@@ -1,5 +1,7 @@
 #include "filters/byte_map.h"
 
+#include "filters/byte_translate.h"
+
 namespace sieveworks {
 
 TByteMapFilter::TByteMapFilter(std::unique_ptr<TFilter> next, const ByteTable& table)
@@ -7,10 +9,8 @@ TByteMapFilter::TByteMapFilter(std::unique_ptr<TFilter> next, const ByteTable& t
 
 bool TByteMapFilter::processText(std::string_view chunk) {
     out.resize(chunk.size());
-    const auto* in = reinterpret_cast<const unsigned char*>(chunk.data());
-    auto* dst = reinterpret_cast<unsigned char*>(out.data());
-    const std::size_t n = chunk.size();
-    for (std::size_t i = 0; i < n; ++i) dst[i] = table_[in[i]];
+    translateBytes(reinterpret_cast<const std::uint8_t*>(chunk.data()),
+                   reinterpret_cast<std::uint8_t*>(out.data()), chunk.size(), table_);
     return pass(out);
 }
 

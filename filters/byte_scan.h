@@ -66,4 +66,16 @@ inline const Byte* findIn(const Byte* p, const Byte* end, const ByteSet& set) {
 
 inline const Byte* bytes(const char* p) { return reinterpret_cast<const Byte*>(p); }
 
+// Copies the bytes of src[0, count) whose bit is set in keep to dst without
+// a branch per byte, and returns how many were copied. dst must have room
+// for count bytes.
+inline std::size_t compact(const Byte* src, char* dst, unsigned keep, std::size_t count) {
+    std::size_t kept = 0;
+    for (std::size_t j = 0; j < count; ++j) {
+        dst[kept] = static_cast<char>(src[j]);
+        kept += (keep >> j) & 1u;
+    }
+    return kept;
+}
+
 }  // namespace sieveworks::scan

@@ -37,33 +37,36 @@ TConvertToTitleCase::TConvertToTitleCase(std::unique_ptr<TFilter> next)
     : TRemoveANSIcolour(std::move(next)) {}
 
 bool TConvertToTitleCase::processText(std::string_view chunk) {
-    const ByteSet& letters = letterChars();
-    const ByteSet& words = wordChars();
+    // Whether a byte starts a word, or goes on with one, depends only on the
+    // byte, so the state follows without a branch: inside = starts |
+    // (inside & continues). Outside a word a byte is upper-cased (a no-op for
+    // anything but a letter), inside it lower-cased.
+    struct Tables {
+        std::uint8_t starts[256];
+        std::uint8_t continues[256];
+        const std::uint8_t* cased[2];
+    };
+    static const Tables tables = [] {
+        Tables t{};
+        for (int b = 0; b < 256; ++b) {
+            const auto c = static_cast<std::uint8_t>(b);
+            t.starts[b] = letterChars().contains(c) ? 1 : 0;
+            t.continues[b] = wordChars().contains(c) || c == '\'' ? 1 : 0;
+        }
+        t.cased[0] = kAnsiUpper.data();
+        t.cased[1] = kAnsiLower.data();
+        return t;
+    }();
     out.resize(chunk.size());
     const auto* in = scan::bytes(chunk.data());
     auto* dst = reinterpret_cast<unsigned char*>(out.data());
-    const std::size_t n = chunk.size();
-    std::size_t i = 0;
-    while (i < n) {
-        if (state == 0) {
-            while (i < n && !letters.contains(in[i])) {
-                dst[i] = in[i];
-                ++i;
-            }
-            if (i == n) break;
-            dst[i] = kAnsiUpper[in[i]];
-            ++i;
-            state = 1;
-        }
-        while (i < n && (words.contains(in[i]) || in[i] == '\'')) {
-            dst[i] = kAnsiLower[in[i]];
-            ++i;
-        }
-        if (i == n) break;
-        dst[i] = kAnsiLower[in[i]];  // the byte that ends the word
-        ++i;
-        state = 0;
+    unsigned inside = state != 0 ? 1u : 0u;
+    for (std::size_t i = 0; i < chunk.size(); ++i) {
+        const unsigned char c = in[i];
+        dst[i] = tables.cased[inside][c];
+        inside = tables.starts[c] | (inside & tables.continues[c]);
     }
+    state = static_cast<int>(inside);
     return pass(out);
 }
 

@@ -1,5 +1,9 @@
 #include "filters/charset_filters.h"
 
+#include <array>
+
+#include "filters/byte_scan.h"
+
 namespace sieveworks {
 
 // clang-format off
@@ -95,10 +99,34 @@ TRemoveBinary::TRemoveBinary(std::unique_ptr<TFilter> next) : TFilter(std::move(
 
 bool TRemoveBinary::processText(std::string_view chunk) {
     out.resize(chunk.size());
-    const auto* in = reinterpret_cast<const unsigned char*>(chunk.data());
+    const auto* in = scan::bytes(chunk.data());
+    const std::size_t n = chunk.size();
     char* dst = out.data();
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < chunk.size(); ++i) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: a block with nothing to remove is stored
+    // whole; any other is compacted by its mask.
+    const __m128i below = _mm_set1_epi8(31);
+    const __m128i above = _mm_set1_epi8(127);
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        // Signed compares: bytes above 127 are negative and fail the first.
+        const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmpgt_epi8(above, v));
+        const __m128i keep =
+            _mm_or_si128(printable, _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(keep));
+        if (mask == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + kept), v);
+            kept += 16;
+        } else {
+            kept += scan::compact(in + i, dst + kept, mask, 16);
+        }
+    }
+#endif
+    for (; i < n; ++i) {
         const unsigned char c = in[i];
         dst[kept] = static_cast<char>(c);
         kept += (c >= 32 && c <= 126) || c == '\r' || c == '\n';

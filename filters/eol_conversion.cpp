@@ -151,6 +151,7 @@ TFromFixedLineLengthConversion::TFromFixedLineLengthConversion(std::unique_ptr<T
 
 bool TFromFixedLineLengthConversion::processText(std::string_view chunk) {
     out.clear();
+    const auto length = static_cast<std::size_t>(fixedLength);
     std::size_t i = 0;
     while (i < chunk.size()) {
         if (column >= fixedLength) {
@@ -158,8 +159,8 @@ bool TFromFixedLineLengthConversion::processText(std::string_view chunk) {
             column = 0;
         }
         const std::size_t take =
-            std::min(chunk.size() - i, static_cast<std::size_t>(fixedLength - column));
-        out.append(chunk, i, take);
+            std::min(chunk.size() - i, length - static_cast<std::size_t>(column));
+        out.append(chunk.data() + i, take);
         column += static_cast<int>(take);
         i += take;
     }

@@ -51,6 +51,7 @@ TSearchAndReplace::TSearchAndReplace(std::unique_ptr<TFilter> next, std::string_
         }
         fallback_[static_cast<std::size_t>(m)] = k;
     }
+    lookahead_ = searchText.size() - (wholeWord ? 0 : 1);
     for (int b = 0; b < 256; ++b) {
         if (compare_[static_cast<std::size_t>(b)] == s(0) && firstCount_ < 2) {
             firstBytes_[firstCount_++] = static_cast<unsigned char>(b);
@@ -103,6 +104,15 @@ void TSearchAndReplace::feed(unsigned char b) {
     previousByte = c;
 }
 
+bool TSearchAndReplace::matchesAt(const unsigned char* p) const {
+    const std::size_t n = searchText.size();
+    if (wholeWord && wordChars().contains(previousByte)) return false;
+    for (std::size_t j = 1; j < n; ++j) {
+        if (compare_[p[j]] != static_cast<unsigned char>(searchText[j])) return false;
+    }
+    return !wholeWord || !wordChars().contains(compare_[p[n]]);
+}
+
 bool TSearchAndReplace::processText(std::string_view chunk) {
     if (searchText.empty()) return pass(chunk);
     out.clear();
@@ -121,6 +131,19 @@ bool TSearchAndReplace::processText(std::string_view chunk) {
             }
             p = hit;
             if (p == end) break;
+            if (static_cast<std::size_t>(end - p) > lookahead_) {
+                // The candidate and, for whole words, the byte after it are all
+                // in this chunk: decide it here without holding anything.
+                if (matchesAt(p)) {
+                    out += replaceText;
+                    p += searchText.size();
+                    previousByte = compare_[p[-1]];
+                } else {
+                    out += static_cast<char>(*p);
+                    previousByte = compare_[*p++];
+                }
+                continue;
+            }
         }
         feed(*p++);
     }

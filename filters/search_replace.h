@@ -46,6 +46,7 @@ class TSearchAndReplace : public TRemoveANSIcolour {
   private:
     void feed(unsigned char b);
     void refute();
+    bool matchesAt(const unsigned char* p) const;
 
     const ByteTable& compare_;
     // For m bytes matched, the length of the longest held tail that may still
@@ -54,6 +55,8 @@ class TSearchAndReplace : public TRemoveANSIcolour {
     std::vector<int> fallback_;
     unsigned char firstBytes_[2] = {0, 0};
     int firstCount_ = 0;
+    // Bytes needed after a candidate's first byte to decide it in place.
+    std::size_t lookahead_ = 0;
 };
 
 }  // namespace sieveworks

@@ -52,8 +52,8 @@ bool TSpacesToTabs::processText(std::string_view chunk) {
     const auto* const end = p + chunk.size();
     while (p < end) {
         const auto* lineEnd = scan::findLineEnd(p, end);
-        auto* cell = reinterpret_cast<const char*>(p);
-        auto* const stop = reinterpret_cast<const char*>(lineEnd);
+        const char* cell = reinterpret_cast<const char*>(p);
+        const char* const stop = reinterpret_cast<const char*>(lineEnd);
         if (!heldText.empty()) {
             const std::size_t take =
                 std::min(width - heldText.size(), static_cast<std::size_t>(stop - cell));
@@ -64,10 +64,16 @@ bool TSpacesToTabs::processText(std::string_view chunk) {
                 heldText.clear();
             }
         }
-        while (static_cast<std::size_t>(stop - cell) >= width) {
+        // Only a cell that ends in a space changes, so whole runs of other
+        // cells are copied at once.
+        const char* unchanged = cell;
+        for (; static_cast<std::size_t>(stop - cell) >= width; cell += width) {
+            if (cell[width - 1] != ' ') continue;
+            out.append(unchanged, static_cast<std::size_t>(cell - unchanged));
             emitCell(cell);
-            cell += width;
+            unchanged = cell + width;
         }
+        out.append(unchanged, static_cast<std::size_t>(cell - unchanged));
         if (cell < stop) heldText.append(cell, static_cast<std::size_t>(stop - cell));
         if (lineEnd == end) break;
         out += heldText;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "filters/byte_translate.h"
 #include "filters/printable.h"
 
 namespace sieveworks {
@@ -30,8 +31,7 @@ bool TUserDefined::processText(std::string_view chunk) {
     switch (mode_) {
         case Mode::OneByte: {
             out.resize(n);
-            auto* dst = reinterpret_cast<unsigned char*>(out.data());
-            for (std::size_t i = 0; i < n; ++i) dst[i] = single_[in[i]];
+            translateBytes(in, reinterpret_cast<std::uint8_t*>(out.data()), n, single_);
             break;
         }
         case Mode::Packed: {

@@ -78,6 +78,17 @@ TEST(ChunkInvariance, EveryStage) {
     for (const auto& [name, make] : catalog::everyStage()) checkInvariance(make, name, seed++);
 }
 
+TEST(ChunkInvariance, EveryStageWithEveryChunkSize) {
+    std::mt19937 rng(7);
+    for (const auto& [name, make] : catalog::everyStage()) {
+        for (int round = 0; round < 3; ++round) {
+            const std::string input = richText(rng, 300);
+            EXPECT_EQ(chunkingDifference(make, input), "")
+                << name << ", input \"" << show(input) << "\"";
+        }
+    }
+}
+
 TEST(ChunkInvariance, FullChain) {
     checkInvariance([](std::unique_ptr<TFilter>) { return catalog::fullChain(); }, "full chain",
                     99);

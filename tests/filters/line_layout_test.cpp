@@ -60,6 +60,8 @@ TEST(LineLayout, WrapsWords) {
         {"long line breaks again", stage<TWordWrap>(3), "abcdefgh", "abc\r\ndef\r\ngh"},
         {"space kept on the first line", stage<TWordWrap>(3), "abc d", "abc \r\nd"},
         {"line ends reset", stage<TWordWrap>(3), "ab\ncd\re", "ab\ncd\re"},
+        {"regression: break inside bytes held from the last chunk", stage<TWordWrap>(5), "a bcdef",
+         "a \r\nbcdef"},
     });
 }
 

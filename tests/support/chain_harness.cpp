@@ -36,12 +36,17 @@ std::string runFile(TFilter& head, std::string_view input, const std::vector<std
     {
         TFileOutput sink(stream, inputName, inputName + ".sWk");
         SinkAttachment attached(head, sink);
+        // Each chunk lives in a buffer of its own, as a driver's read buffer
+        // does: a stage that reaches outside its chunk reads foreign bytes
+        // (and trips AddressSanitizer) instead of its neighbours.
         std::size_t at = 0;
         for (const std::size_t cut : cuts) {
-            head.processText(input.substr(at, cut));
+            const std::string chunk(input.substr(at, cut));
+            head.processText(chunk);
             at += cut;
         }
-        head.processText(input.substr(at));  // the rest, possibly empty, as the driver does
+        const std::string rest(input.substr(at));
+        head.processText(rest);  // the rest, possibly empty, as the driver does
         head.endFile();
     }
     return stream.bytes();

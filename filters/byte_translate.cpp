@@ -1,0 +1,64 @@
+#include "filters/byte_translate.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define SIEVEWORKS_X86 1
+#endif
+
+namespace sieveworks {
+
+namespace {
+
+void translateScalar(const std::uint8_t* in, std::uint8_t* out, std::size_t n, const ByteTable& table) {
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        out[i] = table[in[i]];
+        out[i + 1] = table[in[i + 1]];
+        out[i + 2] = table[in[i + 2]];
+        out[i + 3] = table[in[i + 3]];
+    }
+    for (; i < n; ++i) out[i] = table[in[i]];
+}
+
+#if SIEVEWORKS_X86
+// Sixteen 16-entry shuffles, one per high nibble, each masked to the bytes
+// whose high nibble it serves.
+__attribute__((target("avx2"))) void translateAvx2(const std::uint8_t* in, std::uint8_t* out, std::size_t n,
+                                                    const ByteTable& table) {
+    __m256i rows[16];
+    for (int h = 0; h < 16; ++h) {
+        const __m128i row = _mm_loadu_si128(reinterpret_cast<const __m128i*>(table.data() + 16 * h));
+        rows[h] = _mm256_broadcastsi128_si256(row);
+    }
+    const __m256i lowMask = _mm256_set1_epi8(0x0F);
+    std::size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+        const __m256i low = _mm256_and_si256(bytes, lowMask);
+        const __m256i high = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), lowMask);
+        __m256i result = _mm256_setzero_si256();
+        for (int h = 0; h < 16; ++h) {
+            const __m256i select = _mm256_cmpeq_epi8(high, _mm256_set1_epi8(static_cast<char>(h)));
+            result = _mm256_or_si256(result, _mm256_and_si256(_mm256_shuffle_epi8(rows[h], low), select));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), result);
+    }
+    translateScalar(in + i, out + i, n - i, table);
+}
+
+bool haveAvx2() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+#endif
+
+}  // namespace
+
+void translateBytes(const std::uint8_t* in, std::uint8_t* out, std::size_t n, const ByteTable& table) {
+#if SIEVEWORKS_X86
+    if (n >= 64 && haveAvx2()) return translateAvx2(in, out, n, table);
+#endif
+    translateScalar(in, out, n, table);
+}
+
+}  // namespace sieveworks
