@@ -10,7 +10,9 @@ TFileOutput::TFileOutput(OutputStream& stream, std::string inputFileName,
 
 bool TFileOutput::processText(std::string_view chunk) {
     if (chunk.empty()) return true;
-    return stream_.write(chunk.data(), chunk.size()) == chunk.size();
+    const bool complete = stream_.write(chunk.data(), chunk.size()) == chunk.size();
+    writeFailed_ = writeFailed_ || !complete;
+    return complete;
 }
 
 bool TFileOutput::endFile() { return true; }

@@ -23,9 +23,13 @@ class TFileOutput final : public TFilter {
 
     const std::string& inputFileName() const { return inputFileName_; }
     const std::string& outputFileName() const { return outputFileName_; }
+    // Whether any write fell short. Stages that flush at endFile may not
+    // pass a late failure back up, so the driver asks the sink itself.
+    bool writeFailed() const { return writeFailed_; }
 
   private:
     OutputStream& stream_;
+    bool writeFailed_ = false;
     std::string inputFileName_;
     std::string outputFileName_;
 };

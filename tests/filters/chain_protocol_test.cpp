@@ -71,7 +71,10 @@ TEST(ChainProtocol, FileSinkReportsShortWritesOnly) {
     TFileOutput sink(disk, "/a/in.txt", "/a/in.txt.sWk");
     EXPECT_TRUE(sink.processText(""));
     EXPECT_TRUE(sink.processText("abc"));
+    EXPECT_FALSE(sink.writeFailed());
     EXPECT_FALSE(sink.processText("de"));
+    EXPECT_TRUE(sink.processText(""));
+    EXPECT_TRUE(sink.writeFailed()) << "a short write is remembered";
     EXPECT_TRUE(sink.endFile());
     EXPECT_EQ(disk.bytes(), "abcd");
     EXPECT_EQ(sink.inputFileName(), "/a/in.txt");
