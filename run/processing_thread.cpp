@@ -1,0 +1,172 @@
+#include "run/processing_thread.h"
+
+#include "filters/char_classes.h"
+
+namespace sieveworks {
+
+ProcessingThread* ProcessingThread::start(RunWindow& window,
+                                          const std::vector<std::string>& fileSpecs, bool recursion,
+                                          std::unique_ptr<TFilter> chain, bool testMode,
+                                          int skipBinary, bool retainDate, bool promptEachFile,
+                                          bool processFiles) {
+    return new ProcessingThread(window, fileSpecs, recursion, std::move(chain), testMode,
+                                skipBinary, retainDate, promptEachFile, processFiles);
+}
+
+ProcessingThread::ProcessingThread(RunWindow& window, const std::vector<std::string>& specs,
+                                   bool recurse, std::unique_ptr<TFilter> head, bool test,
+                                   int binary, bool keepDate, bool promptEach, bool overFiles)
+    : window_(window),
+      chain(std::move(head)),
+      recursion(recurse),
+      testMode(test),
+      skipBinary(binary),
+      retainDate(keepDate),
+      promptEachFile(promptEach),
+      processFiles(overFiles) {
+    buildCharClasses();
+    if (processFiles) {
+        statusForm_ = &window_.createProgressView(*this);
+        fileSpecs = specs;
+    }
+    worker_ = std::thread([this] { run(); });
+}
+
+ProcessingThread::~ProcessingThread() {
+    if (worker_.joinable()) worker_.join();
+}
+
+void ProcessingThread::run() {
+    try {
+        execute();
+    } catch (const std::exception& error) {
+        // Anything but a stream failure ends the run, but never silently and
+        // never without its end on the window thread.
+        reportError(error.what());
+    } catch (...) {
+        reportError("Unexpected failure while processing files");
+    }
+    window_.post([this] {
+        runFinished();
+        delete this;  // joins the worker, which has nothing left to do
+    });
+}
+
+void ProcessingThread::execute() {
+    TFilter& tail = findChainTail(*chain);
+    if (!processFiles) {
+        chain->startFile();
+        convertClipboard(*chain, tail);
+        return;
+    }
+    showStatus("Building file list");
+    for (const std::string& spec : fileSpecs) collectFiles(spec);
+    fileSpecs.clear();
+    held_.clear();
+
+    showStatus("Processing files...");
+    for (std::size_t i = 0; i < files.size() && !isCancelled(); ++i) {
+        chain->startFile();
+        currentFile = files[i];
+        taskPercent = static_cast<int>(i * 100 / files.size());
+        showCurrentFile();
+        try {
+            convertFile(files[i], *chain, tail);
+        } catch (const StreamError& error) {
+            reportError(error.what());
+        }
+    }
+    if (isCancelled()) {
+        statusText = "Interrupted.";
+    } else {
+        statusText = "Complete.";
+        taskPercent = 100;
+        showCurrentFile();
+    }
+    showStatus(statusText);
+}
+
+namespace {
+
+std::string withSlash(std::string dir) {
+    if (dir.empty() || dir.back() != '/') dir += '/';
+    return dir;
+}
+
+}  // namespace
+
+void ProcessingThread::collectFiles(const std::string& spec) {
+    const std::string absolute =
+        !spec.empty() && spec[0] == '/' ? spec : withSlash(currentDirectory()) + spec;
+    const std::size_t slash = absolute.rfind('/');
+    const std::string dir = withSlash(absolute.substr(0, slash + 1));
+    const std::string pattern = absolute.substr(slash + 1);
+    showStatus("Searching directory " + dir);
+
+    std::vector<DirEntry> entries;
+    const ListResult listed = listDirectory(dir, entries);
+    if (listed == ListResult::NotFound) {
+        showStatus("Path was not found: " + dir);
+        return;
+    }
+    if (listed == ListResult::Listed && recursion) {
+        for (const DirEntry& entry : entries) {
+            if (isCancelled()) return;
+            // Links to directories are not followed: a cycle would never end.
+            if (entry.isDirectory) collectFiles(dir + entry.name + "/" + pattern);
+        }
+    }
+    for (const DirEntry& entry : entries) {
+        if (isCancelled()) return;
+        if (!matchesWildcard(pattern, entry.name)) continue;
+        const std::string path = dir + entry.name;
+        if (isRegularFile(path) && held_.insert(path).second) files.push_back(path);
+    }
+}
+
+void ProcessingThread::runFinished() {
+    files.clear();
+    chain.reset();
+    if (statusForm_) statusForm_->finishProgressWindow();
+    window_.reduceThreadcount();
+}
+
+TFilter& ProcessingThread::findChainTail(TFilter& head) { return lastStage(head); }
+
+Answer ProcessingThread::askUser(const std::string& question) {
+    Answer answer = Answer::No;
+    window_.invoke([&] { answer = window_.askUser(question); });
+    return answer;
+}
+
+void ProcessingThread::showStatus(const std::string& text) {
+    statusText = text;
+    window_.invoke([&] { statusForm_->showStatus(statusText); });
+}
+
+void ProcessingThread::showFileProgress(int percent) {
+    filePercent = percent;
+    // A gigabyte must not cost a wait on the window thread per chunk for the
+    // same figure: only a change is shown.
+    if (filePercent == shownFilePercent_) return;
+    shownFilePercent_ = filePercent;
+    window_.invoke([&] { statusForm_->showFileProgress(filePercent); });
+}
+
+void ProcessingThread::showProcessed() {
+    window_.invoke([&] { statusForm_->showProcessed(filesProcessed); });
+}
+
+void ProcessingThread::showSkipped() {
+    window_.invoke([&] { statusForm_->showSkipped(filesSkipped); });
+}
+
+void ProcessingThread::showCurrentFile() {
+    window_.invoke([&] { statusForm_->showCurrentFile(currentFile, taskPercent); });
+}
+
+void ProcessingThread::reportError(const std::string& message) {
+    window_.invoke([&] { window_.logError(message); });
+}
+
+}  // namespace sieveworks

@@ -1,0 +1,36 @@
+// Converts one file in replace mode to upper case, for tests that must watch
+// a conversion from outside: under a file-size limit, or killed midway.
+// Exit status 0 when no failure was reported, 3 when one was.
+#include <chrono>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include "filters/case_filters.h"
+#include "tests/run/fake_window.h"
+
+namespace {
+
+// Slows the run down so that a test can catch it in the middle.
+class Slow final : public sieveworks::TFilter {
+  public:
+    explicit Slow(std::unique_ptr<sieveworks::TFilter> next) : TFilter(std::move(next)) {}
+    bool processText(std::string_view chunk) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return pass(chunk);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return 2;
+    std::unique_ptr<sieveworks::TFilter> chain =
+        std::make_unique<sieveworks::TConvertToUpperCase>(nullptr);
+    if (argc > 2 && std::string(argv[2]) == "slow")
+        chain = std::make_unique<Slow>(std::move(chain));
+    sieveworks::test::FakeWindow window;
+    window.runFiles({argv[1]}, std::move(chain));
+    for (const auto& error : window.errors) std::cerr << error << "\n";
+    return window.errors.empty() ? 0 : 3;
+}
