@@ -1,0 +1,119 @@
+#include "settings/settings_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/output_stream.h"
+#include "settings/store_lock.h"
+
+namespace sieveworks {
+namespace {
+
+LoadStatus readWholeFile(const std::filesystem::path& file, std::string& text) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? LoadStatus::Missing : LoadStatus::Unusable;
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    char buffer[8192];
+    while (ok) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            text.append(buffer, static_cast<std::size_t>(n));
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            ok = false;
+        }
+    }
+    ::close(fd);
+    return ok ? LoadStatus::Loaded : LoadStatus::Unusable;
+}
+
+// Creates the missing folders of `folder` the way the XDG rules ask for a
+// configuration folder: private to the user.
+void createFolders(const std::filesystem::path& folder) {
+    std::filesystem::path partial;
+    for (const auto& part : folder) {
+        partial /= part;
+        ::mkdir(partial.c_str(), 0700);  // failures show when the lock file cannot be made
+    }
+}
+
+void syncFolder(const std::filesystem::path& folder) {
+    const int fd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Writes a complete new file beside the old one and renames it over it, so at
+// every moment the name holds either the whole old file or the whole new one.
+bool saveAtomically(const std::filesystem::path& file, const std::string& text) {
+    std::string temporary = file.native() + ".tmp.XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    // A user who changed the file's permissions keeps them.
+    struct stat old {};
+    if (::stat(file.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+    bool ok = FdOutputStream(fd).write(text.data(), text.size()) == text.size() && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temporary.c_str(), file.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    // Makes the rename itself survive a crash.
+    syncFolder(file.parent_path());
+    return true;
+}
+
+}  // namespace
+
+bool hasFileName(const std::filesystem::path& file) { return file.has_filename(); }
+
+std::filesystem::path lockFileOf(const std::filesystem::path& file) {
+    return std::filesystem::path(file.native() + ".lock");
+}
+
+LoadedSettings loadSettings(const std::filesystem::path& file) {
+    LoadedSettings result;
+    if (!hasFileName(file)) {
+        result.status = LoadStatus::Unusable;
+        return result;
+    }
+    std::string text;
+    result.status = readWholeFile(file, text);
+    if (result.status != LoadStatus::Loaded) return result;
+    result.object = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (!result.object.is_object()) {
+        result.status = LoadStatus::Unusable;
+        result.object = nlohmann::json();
+    }
+    return result;
+}
+
+bool updateSettings(const std::filesystem::path& file,
+                    const std::function<bool(nlohmann::json& object)>& change) {
+    if (!hasFileName(file)) return false;
+    createFolders(file.parent_path());
+    const StoreLock lock(lockFileOf(file));
+    if (!lock.held()) return false;
+    LoadedSettings current = loadSettings(file);
+    if (current.status == LoadStatus::Unusable) return false;
+    if (current.status == LoadStatus::Missing) current.object = nlohmann::json::object();
+    if (!change(current.object)) return true;
+    std::string text;
+    try {
+        text = current.object.dump(4) + "\n";
+    } catch (const nlohmann::json::exception&) {
+        return false;  // text that is not UTF-8; nothing the program writes produces it
+    }
+    return saveAtomically(file, text);
+}
+
+}  // namespace sieveworks

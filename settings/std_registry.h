@@ -1,0 +1,43 @@
+// Named values in a SettingsStore, one JSON member each. Every call opens,
+// reads or rewrites, and closes the file, so values written by another thread
+// or process are seen on the next read and concurrent writes of different
+// names all survive.
+//
+// Reads never fail: a missing file, an unusable file, a missing member and a
+// member of the wrong kind all give the caller's default. Writes are silent
+// too (the program carries on with the values it has); their result is for
+// tests. Names and strings are Windows-1252 like all program text.
+//
+// On disk: an integer is the JSON number value ^ kIntegerMask, so a stored
+// count does not read as itself to a casual editor; a Boolean is 1 or 0 and
+// any other number reads as true; a string is UTF-8 text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "settings/settings_store.h"
+
+namespace sieveworks {
+
+// Fixed for good: a different mask would misread every integer already saved.
+inline constexpr std::int32_t kIntegerMask = 0x5A3C9;
+
+// A stored number that is not a whole number in 32-bit range reads as
+// missing. Numbers masked differently are unmasked all the same and taken as
+// they read, however large or negative.
+std::int32_t regReadInteger(const SettingsStore& store, std::string_view name,
+                            std::int32_t defaultValue);
+bool regReadBool(const SettingsStore& store, std::string_view name, bool defaultValue);
+std::string regReadString(const SettingsStore& store, std::string_view name,
+                          std::string_view defaultValue);
+
+bool regWriteInteger(const SettingsStore& store, std::string_view name, std::int32_t value);
+bool regWriteBool(const SettingsStore& store, std::string_view name, bool value);
+bool regWriteString(const SettingsStore& store, std::string_view name, std::string_view value);
+
+// True when the value is gone afterwards, also when it was never there.
+bool deleteValue(const SettingsStore& store, std::string_view name);
+
+}  // namespace sieveworks
