@@ -26,7 +26,7 @@ ProcessingThread::ProcessingThread(RunWindow& window, const std::vector<std::str
       processFiles(overFiles) {
     buildCharClasses();
     if (processFiles) {
-        statusForm_ = &window_.createProgressView(*this);
+        statusForm = &window_.createProgressView(*this);
         fileSpecs = specs;
     }
     worker_ = std::thread([this] { run(); });
@@ -127,7 +127,7 @@ void ProcessingThread::collectFiles(const std::string& spec) {
 void ProcessingThread::runFinished() {
     files.clear();
     chain.reset();
-    if (statusForm_) statusForm_->finishProgressWindow();
+    if (statusForm) statusForm->finishProgressWindow();
     window_.reduceThreadcount();
 }
 
@@ -141,7 +141,7 @@ Answer ProcessingThread::askUser(const std::string& question) {
 
 void ProcessingThread::showStatus(const std::string& text) {
     statusText = text;
-    window_.invoke([&] { statusForm_->showStatus(statusText); });
+    window_.invoke([&] { statusForm->showStatus(statusText); });
 }
 
 void ProcessingThread::showFileProgress(int percent) {
@@ -150,19 +150,19 @@ void ProcessingThread::showFileProgress(int percent) {
     // same figure: only a change is shown.
     if (filePercent == shownFilePercent_) return;
     shownFilePercent_ = filePercent;
-    window_.invoke([&] { statusForm_->showFileProgress(filePercent); });
+    window_.invoke([&] { statusForm->showFileProgress(filePercent); });
 }
 
 void ProcessingThread::showProcessed() {
-    window_.invoke([&] { statusForm_->showProcessed(filesProcessed); });
+    window_.invoke([&] { statusForm->showProcessed(filesProcessed); });
 }
 
 void ProcessingThread::showSkipped() {
-    window_.invoke([&] { statusForm_->showSkipped(filesSkipped); });
+    window_.invoke([&] { statusForm->showSkipped(filesSkipped); });
 }
 
 void ProcessingThread::showCurrentFile() {
-    window_.invoke([&] { statusForm_->showCurrentFile(currentFile, taskPercent); });
+    window_.invoke([&] { statusForm->showCurrentFile(currentFile, taskPercent); });
 }
 
 void ProcessingThread::reportError(const std::string& message) {

@@ -77,6 +77,13 @@ class ProcessingThread {
     bool checkBinary(const std::string& path);
     bool checkReadOnly(const std::string& path);
     static bool isBinaryFile(const std::string& path);
+    static bool isReadOnly(const std::string& path) { return sieveworks::isReadOnly(path); }
+    static std::optional<struct timespec> getFileDate(const std::string& path) {
+        return sieveworks::getFileDate(path);
+    }
+    static bool setFileDate(const std::string& path, const struct timespec& time) {
+        return sieveworks::setFileDate(path, time);
+    }
 
     // Calls carried over to the window thread.
     Answer askUser(const std::string& question);
@@ -88,7 +95,7 @@ class ProcessingThread {
     void reportError(const std::string& message);
 
     RunWindow& window_;
-    ProgressView* statusForm_ = nullptr;
+    ProgressView* statusForm = nullptr;
     std::vector<std::string> fileSpecs;
     std::vector<std::string> files;
     std::unordered_set<std::string> held_;
