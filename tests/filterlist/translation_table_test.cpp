@@ -395,7 +395,7 @@ TEST(TranslationFile, SaveThatCannotCreateSaysWhereAndKeepsTheOldFile) {
     EXPECT_EQ(folder.names(), std::vector<std::string>{"folder.udt"});
 }
 
-// A file size limit makes the write fail part way, as a full disk would.
+// A file size limit makes the write fail halfway, as a full disk would.
 TEST(TranslationFile, WriteErrorEndsTheSaveWithTheSystemMessage) {
     TempFolder folder;
     const std::string path = folder.write("t.udt", "old content");
