@@ -1,0 +1,14 @@
+#include "filterlist/chain_assembly.h"
+
+#include <ranges>
+
+namespace sieveworks {
+
+std::unique_ptr<TFilter> assembleChain(const std::vector<const TListObject*>& entries) {
+    std::unique_ptr<TFilter> head;
+    for (const TListObject* entry : std::views::reverse(entries))
+        head = entry->add_filter(std::move(head));
+    return head;
+}
+
+}  // namespace sieveworks

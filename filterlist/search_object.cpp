@@ -1,0 +1,103 @@
+#include "filterlist/search_object.h"
+
+#include <optional>
+
+#include "filters/printable.h"
+#include "filters/search_replace.h"
+#include "settings/std_registry.h"
+
+namespace sieveworks {
+namespace {
+
+std::optional<std::size_t> decodedLength(const std::string& text) {
+    try {
+        return fromPrintable(std::string_view(text).substr(0, kMaxPrintable)).size();
+    } catch (const ConversionError&) {
+        return std::nullopt;
+    }
+}
+
+std::string lengthCaption(const std::optional<std::size_t>& length) {
+    return length ? std::to_string(*length) : "?";
+}
+
+}  // namespace
+
+TSearchObject::TSearchObject(const SettingsStore& store) {
+    if (!start_reg(store)) return;
+    searchString = regReadString(store, "searchString", "");
+    replaceString = regReadString(store, "replaceString", "");
+    caseMatch = regReadBool(store, "caseMatch", false);
+    wholeWord = regReadBool(store, "wholeWord", false);
+}
+
+void TSearchObject::panelToObject(EditorPanels& panels, const SettingsStore& store) {
+    searchString = panels.text(TextBox::searchString);
+    replaceString = panels.text(TextBox::replaceString);
+    caseMatch = panels.checked(CheckBox::caseSensitiveMatch);
+    wholeWord = panels.checked(CheckBox::wholeWord);
+    if (start_reg(store)) {
+        regWriteString(store, "searchString", searchString);
+        regWriteString(store, "replaceString", replaceString);
+        regWriteBool(store, "caseMatch", caseMatch);
+        regWriteBool(store, "wholeWord", wholeWord);
+    }
+    panels.setPanelEnabled(Panel::pnSearchPanel, false);
+}
+
+void TSearchObject::objectToPanel(EditorPanels& panels) {
+    {
+        const PanelFilling filling(*this);
+        panels.setText(TextBox::searchString, searchString);
+        panels.setText(TextBox::replaceString, replaceString);
+        showSearchLengths(panels);
+        panels.setChecked(CheckBox::caseSensitiveMatch, caseMatch);
+        panels.setChecked(CheckBox::wholeWord, wholeWord);
+    }
+    presentPanel(panels, Panel::pnSearchPanel);
+}
+
+std::string TSearchObject::title() const {
+    return "Search and replace - " + searchString + " with " + replaceString;
+}
+
+std::unique_ptr<TFilter> TSearchObject::add_filter(std::unique_ptr<TFilter> next) const {
+    if (searchString.empty()) return next;
+    return std::make_unique<TSearchAndReplace>(std::move(next), searchString, replaceString,
+                                               caseMatch, wholeWord);
+}
+
+void TSearchObject::writeData(PropertyWriter& writer) const {
+    TListObject::writeData(writer);
+    writer.writeString(searchString);
+    writer.writeString(replaceString);
+    writer.writeBool(caseMatch);
+    writer.writeBool(wholeWord);
+}
+
+void TSearchObject::readData(PropertyReader& reader, int fileVersion) {
+    TListObject::readData(reader, fileVersion);
+    searchString = reader.readString();
+    replaceString = reader.readString();
+    caseMatch = reader.readBool();
+    wholeWord = reader.readBool();
+}
+
+bool TSearchObject::hasChanged(const EditorPanels& panels) const {
+    return !updatingPanel && (panels.text(TextBox::searchString) != searchString ||
+                              panels.text(TextBox::replaceString) != replaceString ||
+                              panels.checked(CheckBox::caseSensitiveMatch) != caseMatch ||
+                              panels.checked(CheckBox::wholeWord) != wholeWord);
+}
+
+void showSearchLengths(EditorPanels& panels) {
+    const auto search = decodedLength(panels.text(TextBox::searchString));
+    const auto replace = decodedLength(panels.text(TextBox::replaceString));
+    panels.setCaption(Label::searchStringLength, lengthCaption(search));
+    panels.setCaption(Label::replaceStringLength, lengthCaption(replace));
+    const bool mismatch = search && replace && *search != *replace;
+    panels.setCaption(Label::mismatchWarning,
+                      mismatch ? "Warning: Lengths of Search and Replace string do not match" : "");
+}
+
+}  // namespace sieveworks
