@@ -1,0 +1,106 @@
+// The command line: switches that build a filter list, fill the file list,
+// set the options of a run and start runs, processed in order.
+//
+// Switches add entries through the main window exactly as the menu commands
+// do; any other argument becomes a file specification; "/G" builds the chain,
+// starts a run over the listed files with the options gathered since the last
+// "/G", and starts afresh. Letters are compared in upper case, texts and file
+// names keep their case.
+//
+// Since an absolute path begins with "/" like a switch, an argument is a
+// switch only when the text before its first "=" holds no other "/". A
+// switch that would otherwise be taken as a file specification would name a
+// file in the root folder (and, with recursion, search the whole file
+// system), so it is an error instead: "Unknown switch %s". An argument that
+// cannot be read (a number that is not an integer, an end-of-line letter
+// outside its set, a translation file whose loading stops with a message, an
+// entry whose text cannot be decoded when "/G" builds the chain) is reported
+// through logError, and processing stops there so that no later run starts
+// with a half-built list.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "filterlist/list_object.h"
+#include "filters/filter.h"
+#include "settings/settings_store.h"
+
+namespace sieveworks {
+
+class TranslationStatusLine;
+
+// What the command line needs of the main window.
+class CommandLineHost {
+  public:
+    virtual ~CommandLineHost() = default;
+
+    virtual void setInteractive(bool interactive) = 0;
+    virtual void setQuitWhenDone() = 0;
+    virtual void addFilter(std::unique_ptr<TListObject> entry) = 0;
+    // Only "<input>" and "<output>", the latter selected, the list unchanged.
+    virtual void resetFilterList() = 0;
+    virtual void clearFileList() = 0;
+    virtual std::vector<std::string> fileSpecs() const = 0;
+    virtual void testThenAdd(const std::string& spec) = 0;
+    virtual void processFile(const std::string& fileName) = 0;
+    // Inserts the file's entries before the selected line; reports a failure
+    // itself and leaves a new list.
+    virtual void loadFilterList(const std::string& path) = 0;
+    virtual std::string filterListFileName() const = 0;
+    virtual void setFilterListFileName(const std::string& name) = 0;
+    virtual void setApplicationTitle() = 0;
+    virtual void setFilterListChanged(bool changed) = 0;
+    virtual void statusBarText(const std::string& text) = 0;
+    virtual void logError(const std::string& message) = 0;
+    // The chain of the entries between the fixed lines, or null; throws
+    // ConversionError for a text that cannot be decoded.
+    virtual std::unique_ptr<TFilter> assembleChain() = 0;
+    // Raises the run count and starts a run over files; the command line
+    // never prompts before each file.
+    virtual void startRun(const std::vector<std::string>& specs, bool recursion,
+                          std::unique_ptr<TFilter> chain, bool testMode, int skipBinary,
+                          bool retainDate) = 0;
+    virtual const SettingsStore& settings() const = 0;
+    virtual TranslationStatusLine& translationStatus() = 0;
+};
+
+struct SwitchState {
+    int skipBinary = 1;
+    bool recursion = true;
+    bool testMode = false;
+    bool retainDate = false;
+    bool caseMatch = false;
+    bool wholeWord = false;
+    std::string pendingSearchText;
+};
+
+enum class CommandLineResult {
+    Done,       // every argument was processed
+    Malformed,  // processing stopped at an argument that could not be read
+};
+
+class CommandLine {
+  public:
+    explicit CommandLine(CommandLineHost& host) : host_(host) {}
+
+    // Processes the arguments after the program's name, in order.
+    CommandLineResult processCommandLine(const std::vector<std::string>& arguments);
+    void resetSwitches();
+
+    const SwitchState& switches() const { return state_; }
+
+  private:
+    // False when processing must stop (the failure has been reported).
+    bool processArgument(const std::string& argument);
+
+    CommandLineHost& host_;
+    SwitchState state_;
+};
+
+// The text before an argument's first "=" (all of it when there is none)
+// decides whether an argument that begins with "/" is a switch.
+bool isSwitchShaped(const std::string& argument);
+
+}  // namespace sieveworks

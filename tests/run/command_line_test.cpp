@@ -1,0 +1,255 @@
+#include "run/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include "filterlist/chain_assembly.h"
+#include "filterlist/search_object.h"
+#include "filterlist/translation_file.h"
+#include "filterlist/user_object.h"
+#include "tests/run/temp_dir.h"
+#include "tests/support/chain_harness.h"
+
+namespace sieveworks::test {
+namespace {
+
+// The main window as the command line sees it, recording what it is asked.
+class FakeHost final : public CommandLineHost, public TranslationStatusLine {
+  public:
+    FakeHost() : store_(dir.path() + "/Sieveworks.json") {}
+
+    void setInteractive(bool value) override { interactive.push_back(value); }
+    void setQuitWhenDone() override { quit = true; }
+    void addFilter(std::unique_ptr<TListObject> entry) override {
+        entries.push_back(std::move(entry));
+    }
+    void resetFilterList() override { entries.clear(); }
+    void clearFileList() override { files.clear(); }
+    std::vector<std::string> fileSpecs() const override { return files; }
+    void testThenAdd(const std::string& spec) override { files.push_back(spec); }
+    void processFile(const std::string& name) override { files.push_back("<list " + name + ">"); }
+    void loadFilterList(const std::string& path) override { loaded.push_back(path); }
+    std::string filterListFileName() const override { return documentName; }
+    void setFilterListFileName(const std::string& name) override { documentName = name; }
+    void setApplicationTitle() override { ++titleUpdates; }
+    void setFilterListChanged(bool value) override { changed = value; }
+    void statusBarText(const std::string& text) override { status.push_back(text); }
+    void logError(const std::string& message) override { errors.push_back(message); }
+    std::unique_ptr<TFilter> assembleChain() override {
+        std::vector<const TListObject*> list;
+        for (const auto& e : entries) list.push_back(e.get());
+        return sieveworks::assembleChain(list);
+    }
+    void startRun(const std::vector<std::string>& specs, bool recursion,
+                  std::unique_ptr<TFilter> chain, bool testMode, int skipBinary,
+                  bool retainDate) override {
+        runs.push_back(
+            {specs, recursion, testMode, skipBinary, retainDate, runFile(*chain, "a\r\nb cat\t")});
+    }
+    const SettingsStore& settings() const override { return store_; }
+    TranslationStatusLine& translationStatus() override { return *this; }
+
+    std::vector<std::string> titles() const {
+        std::vector<std::string> t;
+        for (const auto& e : entries) t.push_back(e->title());
+        return t;
+    }
+
+    struct Run {
+        std::vector<std::string> specs;
+        bool recursion, testMode;
+        int skipBinary;
+        bool retainDate;
+        std::string sample;  // what the run's chain makes of "a\r\nb cat\t"
+    };
+
+    TempDir dir;
+    std::vector<std::unique_ptr<TListObject>> entries;
+    std::vector<std::string> files, loaded, status, errors;
+    std::vector<bool> interactive;
+    std::vector<Run> runs;
+    std::string documentName;
+    int titleUpdates = 0;
+    bool changed = false, quit = false;
+
+  private:
+    SettingsStore store_;
+};
+
+CommandLineResult process(FakeHost& host, const std::vector<std::string>& args) {
+    CommandLine line(host);
+    return line.processCommandLine(args);
+}
+
+TEST(CommandLine, BuildsEntriesAsTheMenusDo) {
+    struct Row {
+        std::vector<std::string> args;
+        std::vector<std::string> titles;
+    };
+    const std::vector<Row> rows = {
+        {{"/EDU", "/cu"}, {"Convert End of Lines - DOS to Unix", "Convert to UPPERCASE"}},
+        {{"/ERUD", "/EF80D", "/EAM"},
+         {"Convert End of Lines - Unix to DOS", "Convert End of Lines - Fixed (80) to DOS",
+          "Convert End of Lines - Auto to Mac"}},
+        {{"/CL", "/CT", "/CS", "/CI"},
+         {"Convert to lowercase", "Convert to Title Case", "Convert to Sentence Case",
+          "tOGGLE cASE"}},
+        {{"/DL", "/DE", "/DS", "/DB", "/DA"},
+         {"Remove blank lines", "Remove blanks from End of Line",
+          "Remove blanks from Start of Line", "Remove binary characters", "Remove ANSI codes"}},
+        {{"/DD", "/DH", "/DK", "/DR", "/DW"},
+         {"Convert IBM drawing characters", "Remove HTML and SGML", "Remove backspaces",
+          "Resolve backspaces", "Remove multiple whitespace"}},
+        {{"/HA", "/HO", "/PA", "/PE"},
+         {"Convert ANSI => OEM", "Convert OEM => ANSI", "Convert ASCII => EBCDIC",
+          "Convert EBCDIC => ASCII"}},
+        {{"/AL100,10", "/AL-5,+2"}, {"Add line numbers (100,10)", "Add line numbers (-5,2)"}},
+        {{"/AS=> ", "/AT=Top", "/AE=\\013\\010end", "/AS="},
+         {"Add text to start of lines - > ", "Add text at start of file - Top",
+          "Add text at end of file - \\013\\010end", "Add text to start of lines - "}},
+        {{"/TS4", "/ST8", "/WW72", "/WW1000"},
+         {"Convert Tabs to Spaces (4)", "Convert Spaces to Tabs (8)", "Word wrap (column width 72)",
+          "Word wrap (column width 100)"}},
+        {{"/s=abc", "/R=x"}, {"Search and replace - abc with x"}},
+        {{"/S=a=b", "/R=c"}, {"Search and replace - a=b with c"}},
+        {{"/SX=Cat", "/R=Dog"}, {"Search and replace - Cat with Dog"}},
+        // Ignored: wrong letters or lengths, a bare /AL.
+        {{"/AL", "/AX=1", "/BX", "/CQ", "/DZZ", "/HX", "/PQ"}, {}},
+    };
+    for (const Row& row : rows) {
+        FakeHost host;
+        EXPECT_EQ(process(host, row.args), CommandLineResult::Done) << row.args.front();
+        EXPECT_EQ(host.titles(), row.titles) << row.args.front();
+        EXPECT_TRUE(host.errors.empty()) << row.args.front() << ": " << host.errors.front();
+    }
+}
+
+TEST(CommandLine, SearchFlags) {
+    FakeHost host;
+    process(host, {"/SCW=x", "/R=y"});
+    const auto& flagged = dynamic_cast<const TSearchObject&>(*host.entries.at(0));
+    EXPECT_TRUE(flagged.caseMatch);
+    EXPECT_TRUE(flagged.wholeWord);
+
+    FakeHost other;
+    process(other, {"/K", "/S=x", "/R=y", "/S=p", "/R=q"});
+    EXPECT_TRUE(dynamic_cast<const TSearchObject&>(*other.entries.at(0)).caseMatch);
+    EXPECT_FALSE(dynamic_cast<const TSearchObject&>(*other.entries.at(1)).caseMatch)
+        << "flags go with one entry";
+}
+
+TEST(CommandLine, RunsTakeWhatWasGatheredSinceTheLastRun) {
+    FakeHost host;
+    EXPECT_EQ(process(host, {"/EDU", "/CU", "/data/in/*.txt", "/T", "/N", "/BP", "/I", "/G", "/CL",
+                             "b.txt", "/G", "/Q", "left.txt"}),
+              CommandLineResult::Done);
+    ASSERT_EQ(host.runs.size(), 2u);
+    const auto& first = host.runs[0];
+    EXPECT_EQ(first.specs, std::vector<std::string>{"/data/in/*.txt"});
+    EXPECT_EQ(first.sample, "A\nB CAT\t");
+    EXPECT_TRUE(first.testMode);
+    EXPECT_TRUE(first.retainDate);
+    EXPECT_EQ(first.skipBinary, 0);
+    EXPECT_FALSE(first.recursion);
+    const auto& second = host.runs[1];
+    EXPECT_EQ(second.specs, std::vector<std::string>{"b.txt"});
+    EXPECT_EQ(second.sample, "a\r\nb cat\t");
+    EXPECT_FALSE(second.testMode) << "the second run starts from the start values";
+    EXPECT_FALSE(second.retainDate);
+    EXPECT_EQ(second.skipBinary, 1);
+    EXPECT_TRUE(second.recursion);
+    EXPECT_TRUE(host.quit);
+    EXPECT_EQ(host.files, std::vector<std::string>{"left.txt"})
+        << "arguments after the last run stay";
+    EXPECT_EQ(host.interactive, (std::vector<bool>{false, true}));
+}
+
+TEST(CommandLine, RunWithoutFiltersStartsNothing) {
+    FakeHost host;
+    process(host, {"a.txt", "/S=pending", "/G"});
+    EXPECT_TRUE(host.runs.empty());
+    EXPECT_EQ(host.status, std::vector<std::string>{"Error - no filters specified"});
+    EXPECT_TRUE(host.files.empty());
+}
+
+TEST(CommandLine, FilterListFilesNameTheDocumentOnce) {
+    FakeHost host;
+    process(host, {"/F=first.fll", "/F=second.fll", "/L=list.txt"});
+    EXPECT_EQ(host.loaded, (std::vector<std::string>{"first.fll", "second.fll"}));
+    EXPECT_EQ(host.documentName, "first.fll");
+    EXPECT_EQ(host.titleUpdates, 1);
+    EXPECT_TRUE(host.changed);
+    EXPECT_EQ(host.files, std::vector<std::string>{"<list list.txt>"});
+}
+
+TEST(CommandLine, PathsAndSwitches) {
+    EXPECT_TRUE(isSwitchShaped("/G"));
+    EXPECT_TRUE(isSwitchShaped("/F=/home/me/a.fll"));
+    EXPECT_FALSE(isSwitchShaped("/home/me/notes/*.txt"));
+    EXPECT_FALSE(isSwitchShaped("-"));
+    EXPECT_FALSE(isSwitchShaped("notes.txt"));
+
+    FakeHost host;
+    EXPECT_EQ(process(host, {"/home/me/*.txt", "-", "/F=/home/me/a.fll"}), CommandLineResult::Done);
+    EXPECT_EQ(host.files, (std::vector<std::string>{"/home/me/*.txt", "-"}));
+    EXPECT_EQ(host.loaded, std::vector<std::string>{"/home/me/a.fll"});
+}
+
+TEST(CommandLine, MalformedArgumentsStopProcessing) {
+    struct Row {
+        std::string arg, error;
+    };
+    const std::vector<Row> rows = {
+        {"/E", "Unknown switch /E"},
+        {"/ED", "Unknown switch /ED"},
+        {"/GO", "Unknown switch /GO"},
+        {"/X", "Unknown switch /X"},
+        {"/R=x", "Unknown switch /R=x"},
+        {"/S", "Unknown switch /S"},
+        {"/", "Unknown switch /"},
+        {"/uninstall", "Unknown switch /uninstall"},
+        {"/ALx,1", "'X' is not a valid integer value"},
+        {"/AL5", "Line numbers need a first number and an increment: /AL5"},
+        {"/TSx", "'X' is not a valid integer value"},
+        {"/WW", "'' is not a valid integer value"},
+        {"/EFXD", "'' is not a valid integer value"},
+        {"/EXU", "Unknown input line end in /EXU"},
+        {"/EDX", "Unknown output line end in /EDX"},
+        {"/EF99999999999D", "'9999999999' is not a valid integer value"},
+    };
+    for (const Row& row : rows) {
+        FakeHost host;
+        EXPECT_EQ(process(host, {"/CU", row.arg, "/G", "later.txt"}), CommandLineResult::Malformed)
+            << row.arg;
+        EXPECT_EQ(host.errors, std::vector<std::string>{row.error}) << row.arg;
+        EXPECT_TRUE(host.runs.empty()) << row.arg << ": no later run starts";
+        EXPECT_TRUE(host.files.empty()) << row.arg;
+        EXPECT_EQ(host.interactive, (std::vector<bool>{false, true}));
+    }
+}
+
+TEST(CommandLine, UndecodableEntryStopsAtTheRun) {
+    FakeHost host;
+    EXPECT_EQ(process(host, {"/AS=\\1a", "x.txt", "/G", "/CU", "/G"}),
+              CommandLineResult::Malformed);
+    EXPECT_EQ(host.errors, std::vector<std::string>{"'1a' is not a valid integer value"});
+    EXPECT_TRUE(host.runs.empty());
+}
+
+TEST(CommandLine, TranslationFiles) {
+    FakeHost host;
+    const std::string missing = host.dir / "none.udt";
+    EXPECT_EQ(process(host, {"/U=" + missing}), CommandLineResult::Done);
+    ASSERT_EQ(host.entries.size(), 1u);
+    EXPECT_EQ(host.status, std::vector<std::string>{"Couldn't open " + missing});
+    const auto& table = dynamic_cast<const TUserObject&>(*host.entries[0]);
+    for (const std::string& cell : table.replacements) EXPECT_EQ(cell, "");
+
+    FakeHost broken;
+    const std::string bad = broken.dir.file("bad.udt", "x=1\r\n");
+    EXPECT_EQ(process(broken, {"/U=" + bad, "/CU"}), CommandLineResult::Malformed);
+    ASSERT_EQ(broken.errors.size(), 1u);
+    EXPECT_TRUE(broken.entries.empty());
+}
+
+}  // namespace
+}  // namespace sieveworks::test
