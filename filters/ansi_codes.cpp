@@ -1,6 +1,7 @@
 #include "filters/ansi_codes.h"
 
 #include "filters/byte_scan.h"
+#include "filters/splice.h"
 
 namespace sieveworks {
 
@@ -22,32 +23,36 @@ constexpr scan::ByteSet kFinalBytes = finalBytes();
 TRemoveANSIcolour::TRemoveANSIcolour(std::unique_ptr<TFilter> next) : TFilter(std::move(next)) {}
 
 bool TRemoveANSIcolour::processText(std::string_view chunk) {
-    out.clear();
     const auto* p = scan::bytes(chunk.data());
     const auto* const end = p + chunk.size();
+    Splice output(p, outBuffer(chunk.size()));
     while (p < end) {
         if (state == 0) {
             const auto* esc = scan::find1(p, end, kEsc);
-            out.append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(esc - p));
             if (esc == end) break;
+            output.drop(esc, esc + 1);
             state = 1;
             p = esc + 1;
         } else if (state == 1) {
             if (*p == '[') {
+                output.drop(p, p + 1);
                 state = 2;
             } else {
-                out += static_cast<char>(*p);
                 state = 0;
             }
             ++p;
         } else {
             const auto* last = scan::findIn(p, end, kFinalBytes);
-            if (last == end) break;
+            if (last == end) {
+                output.drop(p, end);
+                break;
+            }
+            output.drop(p, last + 1);
             state = 0;
             p = last + 1;
         }
     }
-    return pass(out);
+    return pass(output.finish(end));
 }
 
 void TRemoveANSIcolour::startFile() {

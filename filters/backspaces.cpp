@@ -1,6 +1,7 @@
 #include "filters/backspaces.h"
 
 #include "filters/byte_scan.h"
+#include "filters/splice.h"
 
 namespace sieveworks {
 
@@ -15,15 +16,12 @@ constexpr std::size_t kReleaseStep = 10;
 TRemoveBackspaces::TRemoveBackspaces(std::unique_ptr<TFilter> next) : TFilter(std::move(next)) {}
 
 bool TRemoveBackspaces::processText(std::string_view chunk) {
-    out.clear();
     const auto* p = scan::bytes(chunk.data());
     const auto* const end = p + chunk.size();
-    while (p < end) {
-        const auto* bs = scan::find1(p, end, kBackspace);
-        out.append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(bs - p));
-        p = bs + 1;
-    }
-    return pass(out);
+    Splice output(p, outBuffer(chunk.size()));
+    for (p = scan::find1(p, end, kBackspace); p < end; p = scan::find1(p + 1, end, kBackspace))
+        output.drop(p, p + 1);
+    return pass(output.finish(end));
 }
 
 TResolveBackspaces::TResolveBackspaces(std::unique_ptr<TFilter> next) : TFilter(std::move(next)) {}

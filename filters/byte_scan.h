@@ -10,6 +10,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <tmmintrin.h>
 #endif
 
 namespace sieveworks::scan {
@@ -77,5 +78,56 @@ inline std::size_t compact(const Byte* src, char* dst, unsigned keep, std::size_
     }
     return kept;
 }
+
+#if defined(__SSE2__)
+// Compaction by byte shuffle, which needs SSSE3: a caller compiled for it
+// checks hasShuffle() first. For each 8-bit keep mask, the positions of the
+// kept bytes in order and how many there are.
+struct CompactTable {
+    std::uint8_t index[256][8];
+    std::uint8_t count[256];
+};
+
+constexpr CompactTable makeCompactTable() {
+    CompactTable table{};
+    for (unsigned mask = 0; mask < 256; ++mask) {
+        std::uint8_t kept = 0;
+        for (std::uint8_t j = 0; j < 8; ++j) {
+            if (mask >> j & 1u) table.index[mask][kept++] = j;
+        }
+        table.count[mask] = kept;
+    }
+    return table;
+}
+
+inline constexpr CompactTable kCompactTable = makeCompactTable();
+
+inline bool hasShuffle() {
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    return ssse3;
+}
+
+// Writes the bytes of `block` whose bit is set in the 16-bit `keep` to dst,
+// in order, and returns how many; sixteen bytes at dst may be overwritten.
+__attribute__((target("ssse3"))) inline std::size_t compactShuffle(__m128i block, unsigned keep,
+                                                                   char* dst) {
+    const unsigned low = keep & 0xFFu;
+    const unsigned high = keep >> 8 & 0xFFu;
+    std::uint64_t lowIndex;
+    std::uint64_t highIndex;
+    std::memcpy(&lowIndex, kCompactTable.index[low], 8);
+    std::memcpy(&highIndex, kCompactTable.index[high], 8);
+    // The high half's positions count from byte 8.
+    const __m128i index = _mm_add_epi8(
+        _mm_set_epi64x(static_cast<long long>(highIndex), static_cast<long long>(lowIndex)),
+        _mm_set_epi64x(0x0808080808080808, 0));
+    const __m128i packed = _mm_shuffle_epi8(block, index);
+    const std::size_t lowCount = kCompactTable.count[low];
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), packed);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + lowCount),
+                     _mm_unpackhi_epi64(packed, packed));
+    return lowCount + kCompactTable.count[high];
+}
+#endif
 
 }  // namespace sieveworks::scan

@@ -21,8 +21,11 @@ void translateScalar(const std::uint8_t* in, std::uint8_t* out, std::size_t n, c
 }
 
 #if SIEVEWORKS_X86
-// Sixteen 16-entry shuffles, one per high nibble, each masked to the bytes
-// whose high nibble it serves.
+// Sixteen 16-entry shuffles by the low nibble, one per table row, then a
+// binary choice between rows on each bit of the high nibble. A blend looks
+// only at the top bit of each mask byte, so the high nibble's bits are
+// shifted up there in turn; the bits a 16-bit shift moves across a byte
+// boundary land below bit 7 and are never looked at.
 __attribute__((target("avx2"))) void translateAvx2(const std::uint8_t* in, std::uint8_t* out, std::size_t n,
                                                     const ByteTable& table) {
     __m256i rows[16];
@@ -35,12 +38,15 @@ __attribute__((target("avx2"))) void translateAvx2(const std::uint8_t* in, std::
     for (; i + 32 <= n; i += 32) {
         const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
         const __m256i low = _mm256_and_si256(bytes, lowMask);
-        const __m256i high = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), lowMask);
-        __m256i result = _mm256_setzero_si256();
-        for (int h = 0; h < 16; ++h) {
-            const __m256i select = _mm256_cmpeq_epi8(high, _mm256_set1_epi8(static_cast<char>(h)));
-            result = _mm256_or_si256(result, _mm256_and_si256(_mm256_shuffle_epi8(rows[h], low), select));
-        }
+        __m256i level[16];
+        for (int h = 0; h < 16; ++h) level[h] = _mm256_shuffle_epi8(rows[h], low);
+        const __m256i bit4 = _mm256_slli_epi16(bytes, 3);
+        for (int h = 0; h < 8; ++h) level[h] = _mm256_blendv_epi8(level[2 * h], level[2 * h + 1], bit4);
+        const __m256i bit5 = _mm256_slli_epi16(bytes, 2);
+        for (int h = 0; h < 4; ++h) level[h] = _mm256_blendv_epi8(level[2 * h], level[2 * h + 1], bit5);
+        const __m256i bit6 = _mm256_slli_epi16(bytes, 1);
+        for (int h = 0; h < 2; ++h) level[h] = _mm256_blendv_epi8(level[2 * h], level[2 * h + 1], bit6);
+        const __m256i result = _mm256_blendv_epi8(level[0], level[1], bytes);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), result);
     }
     translateScalar(in + i, out + i, n - i, table);

@@ -22,6 +22,141 @@ const ByteTable& toggleTable() {
     return table;
 }
 
+struct TitleTables {
+    std::uint8_t starts[256];
+    std::uint8_t continues[256];
+    const std::uint8_t* cased[2];
+    bool blockRulesHold;
+};
+
+#if defined(__SSE2__)
+// The Windows-1252 letters by arithmetic, sixteen bytes at a time: A-Z and
+// 0xC0-0xDE without 0xD7 once bit 0x20 is cleared; 0x8A, 0x8C, 0x8E once bit
+// 0x10 is cleared; 0x9F and 0xFF. The two cases of a letter differ in `flip`
+// (0x20, 0x10 or 0x60), set in the lower-case form and clear in the upper.
+struct TitleClasses {
+    __m128i flip;
+    unsigned letters;
+    unsigned continues;
+};
+
+inline __m128i set1(int b) { return _mm_set1_epi8(static_cast<char>(b)); }
+
+// Bytes in [low, low + count) of v, as a signed compare after moving low to
+// -128.
+inline __m128i inRange(__m128i v, int low, int count) {
+    return _mm_cmplt_epi8(_mm_add_epi8(v, set1(0x80 - low)), set1(-128 + count));
+}
+
+inline TitleClasses classifyTitle(__m128i v) {
+    const __m128i folded = _mm_and_si128(v, set1(0xDF));
+    const __m128i block = _mm_or_si128(
+        inRange(folded, 'A', 26),
+        _mm_andnot_si128(_mm_cmpeq_epi8(folded, set1(0xD7)), inRange(folded, 0xC0, 31)));
+    const __m128i folded10 = _mm_and_si128(v, set1(0xEF));
+    const __m128i scattered = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(folded10, set1(0x8A)), _mm_cmpeq_epi8(folded10, set1(0x8C))),
+        _mm_cmpeq_epi8(folded10, set1(0x8E)));
+    const __m128i yDiaeresis =
+        _mm_or_si128(_mm_cmpeq_epi8(v, set1(0x9F)), _mm_cmpeq_epi8(v, set1(0xFF)));
+    const __m128i letter = _mm_or_si128(_mm_or_si128(block, scattered), yDiaeresis);
+    const __m128i other =
+        _mm_or_si128(inRange(v, '0', 10),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, set1('_')), _mm_cmpeq_epi8(v, set1('\''))));
+    TitleClasses classes;
+    classes.flip = _mm_or_si128(
+        _mm_or_si128(_mm_and_si128(block, set1(0x20)), _mm_and_si128(scattered, set1(0x10))),
+        _mm_and_si128(yDiaeresis, set1(0x60)));
+    classes.letters = static_cast<unsigned>(_mm_movemask_epi8(letter));
+    classes.continues = classes.letters | static_cast<unsigned>(_mm_movemask_epi8(other));
+    return classes;
+}
+
+// 0xFF in each byte whose bit is set in the 16-bit mask.
+inline __m128i expandMask(unsigned mask) {
+    __m128i t = _mm_cvtsi32_si128(static_cast<int>(mask));
+    t = _mm_unpacklo_epi8(t, t);
+    t = _mm_unpacklo_epi16(t, t);
+    t = _mm_unpacklo_epi32(t, t);
+    const __m128i bits = _mm_set_epi8(-128, 64, 32, 16, 8, 4, 2, 1, -128, 64, 32, 16, 8, 4, 2, 1);
+    return _mm_cmpeq_epi8(_mm_and_si128(t, bits), bits);
+}
+
+// Title-cases 64 bytes; `inside` (0 or 1) tells whether the byte before them
+// left a word open, and the result whether the last of them does.
+//
+// Inside a run of word bytes, the word begins at the run's first letter; the
+// bytes before it (digits, "_", apostrophes) are outside. Those leading bytes
+// are found with one addition: a carry entered at the start of each run of
+// non-letter word bytes ripples through exactly that run and stops at the
+// first letter or at the run's end.
+inline std::uint64_t titleBlock(const unsigned char* in, char* dst, std::uint64_t inside) {
+    __m128i v[4];
+    __m128i flip[4];
+    std::uint64_t letters = 0;
+    std::uint64_t continues = 0;
+    for (int k = 0; k < 4; ++k) {
+        v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16 * k));
+        const TitleClasses classes = classifyTitle(v[k]);
+        flip[k] = classes.flip;
+        letters |= static_cast<std::uint64_t>(classes.letters) << (16 * k);
+        continues |= static_cast<std::uint64_t>(classes.continues) << (16 * k);
+    }
+    const std::uint64_t nonLetters = continues & ~letters;
+    const std::uint64_t runStarts = nonLetters & ~((continues << 1) | inside);
+    const std::uint64_t leading = nonLetters & ~(nonLetters + runStarts);
+    const std::uint64_t inWord = continues & ~leading;
+    const std::uint64_t capitals = letters & ~((inWord << 1) | inside);
+    for (int k = 0; k < 4; ++k) {
+        const __m128i capital = expandMask(static_cast<unsigned>(capitals >> (16 * k)) & 0xFFFFu);
+        const __m128i lower = _mm_or_si128(v[k], flip[k]);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 16 * k),
+                         _mm_xor_si128(lower, _mm_and_si128(flip[k], capital)));
+    }
+    return inWord >> 63;
+}
+
+// The rules above, byte by byte. The block path runs only while they agree
+// with the case tables and character classes, so that a change to those
+// falls back to the table loop instead of going wrong.
+bool blockRulesMatch(const TitleTables& t) {
+    for (int b = 0; b < 256; ++b) {
+        const unsigned folded = static_cast<unsigned>(b) & 0xDF;
+        const bool block = (folded >= 'A' && folded <= 'Z') ||
+                           (folded >= 0xC0 && folded <= 0xDE && folded != 0xD7);
+        const unsigned folded10 = static_cast<unsigned>(b) & 0xEF;
+        const bool scattered = folded10 == 0x8A || folded10 == 0x8C || folded10 == 0x8E;
+        const bool yDiaeresis = b == 0x9F || b == 0xFF;
+        const unsigned flip = block ? 0x20 : scattered ? 0x10 : yDiaeresis ? 0x60 : 0;
+        const bool letter = flip != 0;
+        const bool other = (b >= '0' && b <= '9') || b == '_' || b == '\'';
+        if (t.starts[b] != (letter ? 1 : 0) || t.continues[b] != (letter || other ? 1 : 0) ||
+            kAnsiUpper[static_cast<std::size_t>(b)] != (static_cast<unsigned>(b) & ~flip) ||
+            kAnsiLower[static_cast<std::size_t>(b)] != (static_cast<unsigned>(b) | flip))
+            return false;
+    }
+    return true;
+}
+#endif
+
+const TitleTables& titleTables() {
+    static const TitleTables tables = [] {
+        TitleTables t{};
+        for (int b = 0; b < 256; ++b) {
+            const auto c = static_cast<std::uint8_t>(b);
+            t.starts[b] = letterChars().contains(c) ? 1 : 0;
+            t.continues[b] = wordChars().contains(c) || c == '\'' ? 1 : 0;
+        }
+        t.cased[0] = kAnsiUpper.data();
+        t.cased[1] = kAnsiLower.data();
+#if defined(__SSE2__)
+        t.blockRulesHold = blockRulesMatch(t);
+#endif
+        return t;
+    }();
+    return tables;
+}
+
 }  // namespace
 
 TConvertToUpperCase::TConvertToUpperCase(std::unique_ptr<TFilter> next)
@@ -37,37 +172,28 @@ TConvertToTitleCase::TConvertToTitleCase(std::unique_ptr<TFilter> next)
     : TRemoveANSIcolour(std::move(next)) {}
 
 bool TConvertToTitleCase::processText(std::string_view chunk) {
+    const TitleTables& tables = titleTables();
+    char* const dst = outBuffer(chunk.size());
+    const auto* in = scan::bytes(chunk.data());
+    const std::size_t n = chunk.size();
+    std::uint64_t inside = state != 0 ? 1u : 0u;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    if (tables.blockRulesHold) {
+        for (; i + 64 <= n; i += 64) inside = titleBlock(in + i, dst + i, inside);
+    }
+#endif
     // Whether a byte starts a word, or goes on with one, depends only on the
     // byte, so the state follows without a branch: inside = starts |
     // (inside & continues). Outside a word a byte is upper-cased (a no-op for
     // anything but a letter), inside it lower-cased.
-    struct Tables {
-        std::uint8_t starts[256];
-        std::uint8_t continues[256];
-        const std::uint8_t* cased[2];
-    };
-    static const Tables tables = [] {
-        Tables t{};
-        for (int b = 0; b < 256; ++b) {
-            const auto c = static_cast<std::uint8_t>(b);
-            t.starts[b] = letterChars().contains(c) ? 1 : 0;
-            t.continues[b] = wordChars().contains(c) || c == '\'' ? 1 : 0;
-        }
-        t.cased[0] = kAnsiUpper.data();
-        t.cased[1] = kAnsiLower.data();
-        return t;
-    }();
-    out.resize(chunk.size());
-    const auto* in = scan::bytes(chunk.data());
-    auto* dst = reinterpret_cast<unsigned char*>(out.data());
-    unsigned inside = state != 0 ? 1u : 0u;
-    for (std::size_t i = 0; i < chunk.size(); ++i) {
+    for (; i < n; ++i) {
         const unsigned char c = in[i];
-        dst[i] = tables.cased[inside][c];
+        dst[i] = static_cast<char>(tables.cased[inside][c]);
         inside = tables.starts[c] | (inside & tables.continues[c]);
     }
     state = static_cast<int>(inside);
-    return pass(out);
+    return pass(std::string_view(dst, n));
 }
 
 TConvertToSentenceCase::TConvertToSentenceCase(std::unique_ptr<TFilter> next)

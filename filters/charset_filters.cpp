@@ -1,6 +1,7 @@
 #include "filters/charset_filters.h"
 
 #include <array>
+#include <cstring>
 
 #include "filters/byte_scan.h"
 
@@ -80,6 +81,38 @@ constexpr ByteTable makeDrawingTable() {
 
 constexpr ByteTable kDrawingToAscii = makeDrawingTable();
 
+namespace {
+
+constexpr bool isKept(unsigned char c) { return (c >= 32 && c <= 126) || c == '\r' || c == '\n'; }
+
+#if defined(__SSE2__)
+// The 16-bit mask of the bytes at `in` that stay.
+inline unsigned keptBytes(const unsigned char* in) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    // Signed compares: bytes above 127 are negative and fail the first.
+    const __m128i printable =
+        _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(31)), _mm_cmpgt_epi8(_mm_set1_epi8(127), v));
+    const __m128i keep =
+        _mm_or_si128(printable, _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')),
+                                             _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+    return static_cast<unsigned>(_mm_movemask_epi8(keep));
+}
+
+// The whole blocks from i on, compacted by shuffle; advances i and returns
+// how many bytes it wrote at dst, which has sixteen bytes of slack.
+__attribute__((target("ssse3"))) std::size_t compactShuffle(const unsigned char* in, std::size_t n,
+                                                            char* dst, std::size_t& i) {
+    std::size_t kept = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        kept += scan::compactShuffle(v, keptBytes(in + i), dst + kept);
+    }
+    return kept;
+}
+#endif
+
+}  // namespace
+
 TANSItoOEM::TANSItoOEM(std::unique_ptr<TFilter> next)
     : TByteMapFilter(std::move(next), kAnsiToOem) {}
 
@@ -98,41 +131,40 @@ TTranslateDrawing::TTranslateDrawing(std::unique_ptr<TFilter> next)
 TRemoveBinary::TRemoveBinary(std::unique_ptr<TFilter> next) : TFilter(std::move(next)) {}
 
 bool TRemoveBinary::processText(std::string_view chunk) {
-    out.resize(chunk.size());
     const auto* in = scan::bytes(chunk.data());
     const std::size_t n = chunk.size();
-    char* dst = out.data();
-    std::size_t kept = 0;
     std::size_t i = 0;
 #if defined(__SSE2__)
-    // Sixteen bytes at a time: a block with nothing to remove is stored
-    // whole; any other is compacted by its mask.
-    const __m128i below = _mm_set1_epi8(31);
-    const __m128i above = _mm_set1_epi8(127);
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-        // Signed compares: bytes above 127 are negative and fail the first.
-        const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmpgt_epi8(above, v));
-        const __m128i keep =
-            _mm_or_si128(printable, _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
-        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(keep));
-        if (mask == 0xFFFF) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + kept), v);
-            kept += 16;
-        } else {
-            kept += scan::compact(in + i, dst + kept, mask, 16);
+    // Text that is already clean goes on as it is: only a block that loses a
+    // byte starts the copy.
+    while (i + 16 <= n && keptBytes(in + i) == 0xFFFFu) i += 16;
+#endif
+    std::size_t clean = i;
+    while (clean < n && isKept(in[clean])) ++clean;
+    if (clean == n) return pass(chunk);
+    char* const dst = outBuffer(n + 16);
+    std::memcpy(dst, in, i);
+    std::size_t kept = i;
+#if defined(__SSE2__)
+    if (scan::hasShuffle()) {
+        kept += compactShuffle(in, n, dst + kept, i);
+    } else {
+        for (; i + 16 <= n; i += 16) {
+            const unsigned keep = keptBytes(in + i);
+            if (keep == 0xFFFFu) {
+                std::memcpy(dst + kept, in + i, 16);
+                kept += 16;
+            } else {
+                kept += scan::compact(in + i, dst + kept, keep, 16);
+            }
         }
     }
 #endif
     for (; i < n; ++i) {
-        const unsigned char c = in[i];
-        dst[kept] = static_cast<char>(c);
-        kept += (c >= 32 && c <= 126) || c == '\r' || c == '\n';
+        dst[kept] = static_cast<char>(in[i]);
+        kept += isKept(in[i]) ? 1 : 0;
     }
-    out.resize(kept);
-    return pass(out);
+    return pass(std::string_view(dst, kept));
 }
 
 }  // namespace sieveworks

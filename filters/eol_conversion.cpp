@@ -1,6 +1,7 @@
 #include "filters/eol_conversion.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "filters/byte_scan.h"
 
@@ -11,9 +12,28 @@ namespace {
 constexpr unsigned char kCR = '\r';
 constexpr unsigned char kLF = '\n';
 
-void appendRun(std::string& out, const unsigned char* from, const unsigned char* to) {
-    out.append(reinterpret_cast<const char*>(from), static_cast<std::size_t>(to - from));
+char* copyRun(char* dst, const unsigned char* from, const unsigned char* to) {
+    const auto n = static_cast<std::size_t>(to - from);
+    std::memcpy(dst, from, n);
+    return dst + n;
 }
+
+// The line end is written as its two bytes whatever its length, and the
+// cursor moves by the length: buffers keep two bytes of slack for this.
+struct LineEnd {
+    explicit LineEnd(const std::string& eol)
+        : first(eol.empty() ? '\0' : eol[0]),
+          second(eol.size() < 2 ? '\0' : eol[1]),
+          size(eol.size()) {}
+    char* write(char* dst) const {
+        dst[0] = first;
+        dst[1] = second;
+        return dst + size;
+    }
+    char first;
+    char second;
+    std::size_t size;
+};
 
 }  // namespace
 
@@ -23,18 +43,29 @@ TFromUnixConversion::TFromUnixConversion(std::unique_ptr<TFilter> next, std::str
 
 bool TFromUnixConversion::convertSingle(std::string_view chunk, unsigned char lineEnd,
                                         unsigned char other) {
-    out.clear();
     const auto* p = scan::bytes(chunk.data());
     const auto* const end = p + chunk.size();
-    while (p < end) {
-        const auto* hit =
-            removeBad ? scan::findAny<2>(p, end, {lineEnd, other}) : scan::find1(p, end, lineEnd);
-        appendRun(out, p, hit);
+    const auto find = [&](const unsigned char* from) {
+        return removeBad ? scan::findAny<2>(from, end, {lineEnd, other})
+                         : scan::find1(from, end, lineEnd);
+    };
+    const auto* hit = find(p);
+    // Nothing to convert, or a line end written as itself: the chunk is the
+    // output.
+    if (hit == end ||
+        (!removeBad && eol.size() == 1 && static_cast<unsigned char>(eol[0]) == lineEnd))
+        return pass(chunk);
+    const LineEnd written(eol);
+    char* const start = outBuffer(chunk.size() * std::max<std::size_t>(written.size, 1) + 2);
+    char* dst = start;
+    for (;;) {
+        dst = copyRun(dst, p, hit);
         if (hit == end) break;
-        if (*hit == lineEnd) out += eol;
+        if (*hit == lineEnd) dst = written.write(dst);
         p = hit + 1;
+        hit = find(p);
     }
-    return pass(out);
+    return pass(std::string_view(start, static_cast<std::size_t>(dst - start)));
 }
 
 bool TFromUnixConversion::processText(std::string_view chunk) {
@@ -54,7 +85,10 @@ TFromDOSConversion::TFromDOSConversion(std::unique_ptr<TFilter> next, std::strin
     : TFromUnixConversion(std::move(next), eolBytes, removeBadBytes) {}
 
 bool TFromDOSConversion::processText(std::string_view chunk) {
-    out.clear();
+    const LineEnd written(eol);
+    // At most two bytes for each byte read: a held CR and the byte after it.
+    char* const start = outBuffer(2 * chunk.size() + 2);
+    char* dst = start;
     const auto* p = scan::bytes(chunk.data());
     const auto* const end = p + chunk.size();
     while (p < end) {
@@ -62,17 +96,17 @@ bool TFromDOSConversion::processText(std::string_view chunk) {
             // A pending CR: this byte decides whether it began a CR LF pair.
             const unsigned char c = *p++;
             if (c == kLF) {
-                out += eol;
+                dst = written.write(dst);
             } else {
-                if (!removeBad) out += static_cast<char>(kCR);
-                if (c != kCR) out += static_cast<char>(c);
+                if (!removeBad) *dst++ = static_cast<char>(kCR);
+                if (c != kCR) *dst++ = static_cast<char>(c);
             }
             lastByte = c;
             continue;
         }
         const auto* hit =
             removeBad ? scan::findAny<2>(p, end, {kCR, kLF}) : scan::find1(p, end, kCR);
-        appendRun(out, p, hit);
+        dst = copyRun(dst, p, hit);
         if (hit == end) {
             lastByte = end[-1];
             break;
@@ -80,7 +114,7 @@ bool TFromDOSConversion::processText(std::string_view chunk) {
         lastByte = *hit;  // a CR waits; a stray LF is dropped
         p = hit + 1;
     }
-    return pass(out);
+    return pass(std::string_view(start, static_cast<std::size_t>(dst - start)));
 }
 
 void TFromDOSConversion::startFile() {
@@ -101,13 +135,15 @@ TAutoConversion::TAutoConversion(std::unique_ptr<TFilter> next, std::string_view
     : TFromUnixConversion(std::move(next), eolBytes, false) {}
 
 bool TAutoConversion::processText(std::string_view chunk) {
-    out.clear();
+    const LineEnd written(eol);
+    char* const start = outBuffer(2 * chunk.size() + 2);
+    char* dst = start;
     const auto* p = scan::bytes(chunk.data());
     const auto* const end = p + chunk.size();
     while (p < end) {
         if (crPending) {
             // CR LF and a lone CR both end one line; another CR starts anew.
-            out += eol;
+            dst = written.write(dst);
             if (*p == kLF) {
                 crPending = false;
                 ++p;
@@ -119,16 +155,16 @@ bool TAutoConversion::processText(std::string_view chunk) {
             continue;
         }
         const auto* hit = scan::findLineEnd(p, end);
-        appendRun(out, p, hit);
+        dst = copyRun(dst, p, hit);
         if (hit == end) break;
         if (*hit == kLF) {
-            out += eol;
+            dst = written.write(dst);
         } else {
             crPending = true;
         }
         p = hit + 1;
     }
-    return pass(out);
+    return pass(std::string_view(start, static_cast<std::size_t>(dst - start)));
 }
 
 void TAutoConversion::startFile() {
@@ -150,21 +186,30 @@ TFromFixedLineLengthConversion::TFromFixedLineLengthConversion(std::unique_ptr<T
     : TAutoConversion(std::move(next), eolBytes), fixedLength(std::max(recordLength, 1)) {}
 
 bool TFromFixedLineLengthConversion::processText(std::string_view chunk) {
-    out.clear();
+    const LineEnd written(eol);
     const auto length = static_cast<std::size_t>(fixedLength);
+    const std::size_t n = chunk.size();
+    char* const start = outBuffer(n + (n / length + 1) * 2 + 16);
+    char* dst = start;
     std::size_t i = 0;
-    while (i < chunk.size()) {
+    while (i < n) {
         if (column >= fixedLength) {
-            out += eol;
+            dst = written.write(dst);
             column = 0;
         }
-        const std::size_t take =
-            std::min(chunk.size() - i, length - static_cast<std::size_t>(column));
-        out.append(chunk.data() + i, take);
+        const std::size_t take = std::min(n - i, length - static_cast<std::size_t>(column));
+        if (take <= 16 && n - i >= 16) {
+            // A short record is copied as sixteen bytes, of which the next
+            // record or the buffer's slack takes the surplus.
+            std::memcpy(dst, chunk.data() + i, 16);
+        } else {
+            std::memcpy(dst, chunk.data() + i, take);
+        }
+        dst += take;
         column += static_cast<int>(take);
         i += take;
     }
-    return pass(out);
+    return pass(std::string_view(start, static_cast<std::size_t>(dst - start)));
 }
 
 void TFromFixedLineLengthConversion::startFile() {

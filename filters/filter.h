@@ -37,6 +37,14 @@
 
 namespace sieveworks {
 
+// Makes `buffer` at least `size` bytes long, keeping what it holds, and
+// returns its data. It never shrinks: a shorter string would zero-fill the
+// difference again when the next larger chunk comes.
+inline char* growBuffer(std::string& buffer, std::size_t size) {
+    if (buffer.size() < size) buffer.resize(size);
+    return buffer.data();
+}
+
 class TFilter {
   public:
     // Sinks pass no next stage.
@@ -65,6 +73,11 @@ class TFilter {
 
     // Reused output buffer; clear() keeps its capacity.
     std::string out;
+
+    // At least `size` writable bytes at out.data(), for a stage that writes
+    // its output through a pointer and passes std::string_view(out.data(),
+    // length). See growBuffer.
+    char* outBuffer(std::size_t size) { return growBuffer(out, size); }
 
   private:
     std::unique_ptr<TFilter> ownedNext_;

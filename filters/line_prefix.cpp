@@ -1,6 +1,7 @@
 #include "filters/line_prefix.h"
 
-#include <charconv>
+#include <algorithm>
+#include <cstring>
 
 #include "filters/byte_scan.h"
 #include "filters/printable.h"
@@ -9,31 +10,48 @@ namespace sieveworks {
 
 namespace {
 
-// The state machine both stages share; `prefix` appends the line's prefix.
-template <typename Prefix>
-void prefixLines(std::string_view chunk, int& state, std::string& out, Prefix&& prefix) {
+// The state machine both stages share. Before each prefix the buffer is
+// grown, if need be, to hold the prefix (at most prefixRoom bytes, slack
+// included) and all the rest of the input; writePrefix writes one at dst
+// and returns its end.
+template <typename WritePrefix>
+std::string_view prefixLines(std::string_view chunk, int& state, std::string& out,
+                             std::size_t prefixRoom, WritePrefix&& writePrefix) {
     const auto* p = scan::bytes(chunk.data());
     const auto* const end = p + chunk.size();
+    char* start = growBuffer(out, chunk.size() + 2 * prefixRoom);
+    char* dst = start;
+    const auto copy = [&dst](const unsigned char* from, const unsigned char* to) {
+        const auto n = static_cast<std::size_t>(to - from);
+        std::memcpy(dst, from, n);
+        dst += n;
+    };
     while (p < end) {
         if (state == 2) {
             const auto* lineEnd = scan::findLineEnd(p, end);
             if (lineEnd == end) {
-                out.append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p));
+                copy(p, end);
                 break;
             }
-            out.append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(lineEnd + 1 - p));
+            copy(p, lineEnd + 1);
             state = *lineEnd == '\r' ? 1 : 0;
             p = lineEnd + 1;
             continue;
         }
         const unsigned char c = *p++;
         if (state == 1 && c == '\n') {
-            out += '\n';  // the end of a CR LF pair
+            *dst++ = '\n';  // the end of a CR LF pair
             state = 0;
             continue;
         }
-        prefix();
-        out += static_cast<char>(c);
+        const auto used = static_cast<std::size_t>(dst - start);
+        const std::size_t need = used + prefixRoom + 1 + static_cast<std::size_t>(end - p);
+        if (need > out.size()) {
+            start = growBuffer(out, std::max(need, 2 * out.size()));
+            dst = start + used;
+        }
+        dst = writePrefix(dst);
+        *dst++ = static_cast<char>(c);
         if (c == '\r') {
             // A CR right after a lone CR ends an empty line and opens no
             // pair; at a line start it may begin a CR LF pair.
@@ -44,17 +62,38 @@ void prefixLines(std::string_view chunk, int& state, std::string& out, Prefix&& 
             state = 2;
         }
     }
+    return {start, static_cast<std::size_t>(dst - start)};
 }
+
+// Two decimal digits for each value below 100.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
 
 }  // namespace
 
 TAddQuotesToSOL::TAddQuotesToSOL(std::unique_ptr<TFilter> next, std::string_view prefix)
-    : TRemoveBlanksFromSOL(std::move(next)), linePrefix(fromPrintable(prefix.substr(0, 255))) {}
+    : TRemoveBlanksFromSOL(std::move(next)), linePrefix(fromPrintable(prefix.substr(0, 255))) {
+    std::memcpy(shortPrefix_.data(), linePrefix.data(), std::min(linePrefix.size(), kShortPrefix));
+}
 
 bool TAddQuotesToSOL::processText(std::string_view chunk) {
-    out.clear();
-    prefixLines(chunk, state, out, [this] { out += linePrefix; });
-    return pass(out);
+    const std::size_t size = linePrefix.size();
+    if (size <= kShortPrefix) {
+        // A short prefix is copied as a fixed block; what follows overwrites
+        // the part past its end.
+        const char* block = shortPrefix_.data();
+        return pass(prefixLines(chunk, state, out, kShortPrefix, [block, size](char* dst) {
+            std::memcpy(dst, block, kShortPrefix);
+            return dst + size;
+        }));
+    }
+    const char* text = linePrefix.data();
+    return pass(prefixLines(chunk, state, out, size, [text, size](char* dst) {
+        std::memcpy(dst, text, size);
+        return dst + size;
+    }));
 }
 
 TAddLineNumbers::TAddLineNumbers(std::unique_ptr<TFilter> next, std::int64_t start,
@@ -64,29 +103,44 @@ TAddLineNumbers::TAddLineNumbers(std::unique_ptr<TFilter> next, std::int64_t sta
       lineNumberInc(increment),
       nextNumber(start) {}
 
-void TAddLineNumbers::appendNumber() {
-    char digits[24];
+char* TAddLineNumbers::writeNumber(char* dst) {
     const std::int64_t value = nextNumber;
-    const std::uint64_t magnitude =
+    std::uint64_t magnitude =
         value < 0 ? ~static_cast<std::uint64_t>(value) + 1 : static_cast<std::uint64_t>(value);
-    const auto [endDigits, ec] = std::to_chars(digits, digits + sizeof digits, magnitude);
-    (void)ec;
-    const auto count = static_cast<std::size_t>(endDigits - digits);
-    const std::size_t width = value < 0 ? 4 : 5;  // the minus sign is one of the five
-    if (value < 0) out += '-';
-    if (count < width) out.append(width - count, '0');
-    out.append(digits, count);
-    out += ' ';
+    // The digits are made from the right, ending where the space goes, in a
+    // field of zeros that already holds the padding; the number is then
+    // copied as one fixed block that the rest of the line overwrites.
+    char field[64];
+    std::memset(field + 8, '0', sizeof field - 8);
+    char* const digitsEnd = field + 32;
+    *digitsEnd = ' ';
+    char* q = digitsEnd;
+    while (magnitude >= 100) {
+        q -= 2;
+        std::memcpy(q, kDigitPairs + 2 * (magnitude % 100), 2);
+        magnitude /= 100;
+    }
+    if (magnitude >= 10) {
+        q -= 2;
+        std::memcpy(q, kDigitPairs + 2 * magnitude, 2);
+    } else {
+        *--q = static_cast<char>('0' + magnitude);
+    }
+    const std::ptrdiff_t width = value < 0 ? 4 : 5;  // the minus sign is one of the five
+    q = std::min(q, digitsEnd - width);
+    if (value < 0) *--q = '-';
+    static_assert(kNumberRoom == 32, "the copy below stays inside the field");
+    std::memcpy(dst, q, kNumberRoom);
     // Wraps instead of overflowing: only numbers given on the command line
     // can get this far.
     nextNumber = static_cast<std::int64_t>(static_cast<std::uint64_t>(nextNumber) +
                                            static_cast<std::uint64_t>(lineNumberInc));
+    return dst + (digitsEnd + 1 - q);
 }
 
 bool TAddLineNumbers::processText(std::string_view chunk) {
-    out.clear();
-    prefixLines(chunk, state, out, [this] { appendNumber(); });
-    return pass(out);
+    return pass(prefixLines(chunk, state, out, kNumberRoom,
+                            [this](char* dst) { return writeNumber(dst); }));
 }
 
 void TAddLineNumbers::startFile() {

@@ -6,6 +6,7 @@
 // Both derive from TRemoveBlanksFromSOL for its place in the class tree only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "filters/blanks.h"
@@ -23,6 +24,10 @@ class TAddQuotesToSOL : public TRemoveBlanksFromSOL {
 
   protected:
     std::string linePrefix;
+
+  private:
+    static constexpr std::size_t kShortPrefix = 16;
+    std::array<char, kShortPrefix> shortPrefix_{};
 };
 
 // The number is written in decimal, padded with zeros to five characters at
@@ -42,7 +47,10 @@ class TAddLineNumbers : public TRemoveBlanksFromSOL {
     std::int64_t nextNumber;
 
   private:
-    void appendNumber();
+    // Room a number takes in the buffer while it is written: a sign, up to
+    // 20 digits and the space fit, with slack.
+    static constexpr std::size_t kNumberRoom = 32;
+    char* writeNumber(char* dst);
 };
 
 }  // namespace sieveworks

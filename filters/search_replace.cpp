@@ -1,5 +1,7 @@
 #include "filters/search_replace.h"
 
+#include <algorithm>
+
 #include "filters/byte_scan.h"
 #include "filters/char_classes.h"
 #include "filters/printable.h"
@@ -26,7 +28,8 @@ TSearchAndReplace::TSearchAndReplace(std::unique_ptr<TFilter> next, std::string_
       replaceText(fromPrintable(replaceString.substr(0, 255))),
       caseMatch(matchCase),
       wholeWord(wholeWords),
-      compare_(matchCase ? kIdentity : kAnsiUpper) {
+      compare_(matchCase ? kIdentity : kAnsiUpper),
+      words_(wordChars()) {
     for (char& ch : searchText) ch = static_cast<char>(compare_[static_cast<unsigned char>(ch)]);
     const auto n = static_cast<int>(searchText.size());
     if (n == 0) return;
@@ -57,6 +60,16 @@ TSearchAndReplace::TSearchAndReplace(std::unique_ptr<TFilter> next, std::string_
             firstBytes_[firstCount_++] = static_cast<unsigned char>(b);
         }
     }
+    if (n >= 2) {
+        for (int b = 0; b < 256; ++b) {
+            if (compare_[static_cast<std::size_t>(b)] != s(n - 1)) continue;
+            if (lastCount_ == 2) {
+                lastCount_ = 0;  // more than two: the first byte has to do
+                break;
+            }
+            lastBytes_[lastCount_++] = static_cast<unsigned char>(b);
+        }
+    }
 }
 
 void TSearchAndReplace::refute() {
@@ -74,7 +87,7 @@ void TSearchAndReplace::feed(unsigned char b) {
     for (;;) {
         const auto m = static_cast<std::size_t>(state);
         if (wholeWord && state == n) {
-            if (wordChars().contains(c)) {
+            if (words_.contains(c)) {
                 refute();
                 continue;
             }
@@ -85,7 +98,7 @@ void TSearchAndReplace::feed(unsigned char b) {
             continue;
         }
         if (c == static_cast<unsigned char>(searchText[m]) &&
-            (state > 0 || !wholeWord || !wordChars().contains(previousByte))) {
+            (state > 0 || !wholeWord || !words_.contains(previousByte))) {
             pendingText += static_cast<char>(b);
             ++state;
             if (!wholeWord && state == n) {
@@ -104,13 +117,81 @@ void TSearchAndReplace::feed(unsigned char b) {
     previousByte = c;
 }
 
-bool TSearchAndReplace::matchesAt(const unsigned char* p) const {
+bool TSearchAndReplace::matchesAt(const unsigned char* p, unsigned char before) const {
     const std::size_t n = searchText.size();
-    if (wholeWord && wordChars().contains(previousByte)) return false;
+    if (wholeWord && words_.contains(before)) return false;
     for (std::size_t j = 1; j < n; ++j) {
         if (compare_[p[j]] != static_cast<unsigned char>(searchText[j])) return false;
     }
-    return !wholeWord || !wordChars().contains(compare_[p[n]]);
+    return !wholeWord || !words_.contains(compare_[p[n]]);
+}
+
+const unsigned char* TSearchAndReplace::replaceUnheld(const unsigned char* p,
+                                                      const unsigned char* const end) {
+    const std::size_t n = searchText.size();
+    // Input from `run` on is not written yet; it goes out in one piece when
+    // an occurrence ends it.
+    const unsigned char* run = p;
+    const auto flush = [&](const unsigned char* to) {
+        if (to == run) return;
+        out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(to - run));
+        previousByte = compare_[to[-1]];
+        run = to;
+    };
+    // Decides the candidate at hit, not before run, in place; false when it
+    // and, for whole words, the byte after it are not all in this chunk.
+    const auto decide = [&](const unsigned char* hit) {
+        if (static_cast<std::size_t>(end - hit) <= lookahead_) return false;
+        if (matchesAt(hit, hit > run ? compare_[hit[-1]] : previousByte)) {
+            flush(hit);
+            out += replaceText;
+            run = hit + n;
+            previousByte = compare_[run[-1]];
+        }
+        return true;
+    };
+    const unsigned char* from = p;
+#if defined(__SSE2__)
+    if (lastCount_ > 0) {
+        // Both the first and the last byte of a candidate must fit, which
+        // rules out nearly every false start at once; the candidates of 32
+        // bytes are found together and taken in turn. A start whose last
+        // byte lies beyond the chunk is left to the plain scan below.
+        const std::size_t last = n - 1;
+        const __m128i firstA = _mm_set1_epi8(static_cast<char>(firstBytes_[0]));
+        const __m128i firstB = _mm_set1_epi8(static_cast<char>(firstBytes_[firstCount_ - 1]));
+        const __m128i lastA = _mm_set1_epi8(static_cast<char>(lastBytes_[0]));
+        const __m128i lastB = _mm_set1_epi8(static_cast<char>(lastBytes_[lastCount_ - 1]));
+        const auto fits = [&](const unsigned char* at) {
+            const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + last));
+            return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(head, firstA), _mm_cmpeq_epi8(head, firstB)),
+                _mm_or_si128(_mm_cmpeq_epi8(tail, lastA), _mm_cmpeq_epi8(tail, lastB)))));
+        };
+        for (; static_cast<std::size_t>(end - from) >= last + 32; from += 32) {
+            for (unsigned mask = fits(from) | fits(from + 16) << 16; mask != 0; mask &= mask - 1) {
+                const unsigned char* hit = from + __builtin_ctz(mask);
+                if (hit < run) continue;  // inside the occurrence just replaced
+                if (!decide(hit)) {
+                    flush(hit);
+                    return hit;
+                }
+            }
+        }
+    }
+#endif
+    for (from = std::max(from, run); from < end; from = std::max(from + 1, run)) {
+        from = firstCount_ == 1 ? scan::find1(from, end, firstBytes_[0])
+                                : scan::findAny<2>(from, end, {firstBytes_[0], firstBytes_[1]});
+        if (from == end) break;
+        if (!decide(from)) {
+            flush(from);
+            return from;
+        }
+    }
+    flush(end);
+    return end;
 }
 
 bool TSearchAndReplace::processText(std::string_view chunk) {
@@ -119,32 +200,10 @@ bool TSearchAndReplace::processText(std::string_view chunk) {
     const auto* p = scan::bytes(chunk.data());
     const auto* const end = p + chunk.size();
     while (p < end) {
-        if (state == 0) {
-            // Nothing is held: skip straight to the next byte that could
-            // begin an occurrence.
-            const auto* hit = firstCount_ == 1
-                                  ? scan::find1(p, end, firstBytes_[0])
-                                  : scan::findAny<2>(p, end, {firstBytes_[0], firstBytes_[1]});
-            if (hit > p) {
-                out.append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(hit - p));
-                previousByte = compare_[hit[-1]];
-            }
-            p = hit;
-            if (p == end) break;
-            if (static_cast<std::size_t>(end - p) > lookahead_) {
-                // The candidate and, for whole words, the byte after it are all
-                // in this chunk: decide it here without holding anything.
-                if (matchesAt(p)) {
-                    out += replaceText;
-                    p += searchText.size();
-                    previousByte = compare_[p[-1]];
-                } else {
-                    out += static_cast<char>(*p);
-                    previousByte = compare_[*p++];
-                }
-                continue;
-            }
-        }
+        // Nothing is held: replace in place up to a candidate that needs
+        // bytes from later chunks.
+        if (state == 0) p = replaceUnheld(p, end);
+        if (p == end) break;
         feed(*p++);
     }
     return pass(out);

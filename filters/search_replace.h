@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "filters/ansi_codes.h"
+#include "filters/byte_scan.h"
 #include "platform/codepage.h"
 
 namespace sieveworks {
@@ -46,15 +47,26 @@ class TSearchAndReplace : public TRemoveANSIcolour {
   private:
     void feed(unsigned char b);
     void refute();
-    bool matchesAt(const unsigned char* p) const;
+    // Whether an occurrence starts at p, with `before` (compared form) the
+    // byte before it; p + lookahead_ is inside the chunk.
+    bool matchesAt(const unsigned char* p, unsigned char before) const;
+    // Writes out, from p on, what needs nothing held; returns the end of
+    // the chunk or the candidate where holding starts.
+    const unsigned char* replaceUnheld(const unsigned char* p, const unsigned char* end);
 
     const ByteTable& compare_;
+    const scan::ByteSet& words_;
     // For m bytes matched, the length of the longest held tail that may still
     // begin an occurrence (a border of the first m bytes of the search text;
     // in whole-word mode one whose start follows a non-word byte).
     std::vector<int> fallback_;
     unsigned char firstBytes_[2] = {0, 0};
     int firstCount_ = 0;
+    // The bytes that compare equal to the last byte of the search text, when
+    // there are at most two; 0 when a candidate is found by its first byte
+    // alone.
+    unsigned char lastBytes_[2] = {0, 0};
+    int lastCount_ = 0;
     // Bytes needed after a candidate's first byte to decide it in place.
     std::size_t lookahead_ = 0;
 };

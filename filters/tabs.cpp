@@ -1,87 +1,175 @@
 #include "filters/tabs.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "filters/byte_scan.h"
 
 namespace sieveworks {
 
+namespace {
+
+constexpr char kSpaces[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                              ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+
+}  // namespace
+
 TTabsToSpaces::TTabsToSpaces(std::unique_ptr<TFilter> next, int width)
     : TRemoveANSIcolour(std::move(next)), spacesPerTab(std::max(width, 1)) {}
 
 bool TTabsToSpaces::processText(std::string_view chunk) {
-    out.clear();
+    const auto width = static_cast<std::size_t>(spacesPerTab);
+    const bool powerOfTwo = (width & (width - 1)) == 0;
+    const auto place = [&](std::size_t column) {
+        return powerOfTwo ? column & (width - 1) : column % width;
+    };
     const auto* p = scan::bytes(chunk.data());
     const auto* const end = p + chunk.size();
+    // Sixteen bytes are stored at a time, so the buffer keeps that much slack
+    // beyond the rest of the input; each tab makes sure of room for its
+    // spaces as well.
+    constexpr std::size_t kSlack = 32;
+    char* start = outBuffer(chunk.size() + kSlack);
+    char* dst = start;
+    // The column of the byte at dst is (dst - start) - lineStart, wrapping
+    // around: the line began before the chunk when state is not 0.
+    std::size_t lineStart = 0 - static_cast<std::size_t>(state);
+    const auto column = [&] { return static_cast<std::size_t>(dst - start) - lineStart; };
     while (p < end) {
-        const auto* hit = scan::findAny<3>(p, end, {'\t', '\r', '\n'});
-        out.append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(hit - p));
-        if (hit == end) {
-            state = static_cast<int>((state + (end - p)) % spacesPerTab);
-            break;
+        const unsigned char* hit;
+#if defined(__SSE2__)
+        if (end - p >= 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), block);
+            const __m128i hits =
+                _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\t')),
+                             _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\r')),
+                                          _mm_cmpeq_epi8(block, _mm_set1_epi8('\n'))));
+            const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+            if (mask == 0) {
+                p += 16;
+                dst += 16;
+                continue;
+            }
+            const auto before = static_cast<std::size_t>(__builtin_ctz(mask));
+            hit = p + before;
+            dst += before;
+        } else
+#endif
+        {
+            hit = scan::findAny<3>(p, end, {'\t', '\r', '\n'});
+            const auto run = static_cast<std::size_t>(hit - p);
+            if (run > 0) std::memcpy(dst, p, run);
+            dst += run;
+            if (hit == end) break;
         }
         if (*hit == '\t') {
-            state = static_cast<int>((state + (hit - p)) % spacesPerTab);
-            const int spaces = spacesPerTab - state % spacesPerTab;
-            out.append(static_cast<std::size_t>(spaces), ' ');
-            state += spaces;
+            const std::size_t spaces = width - place(column());
+            const auto used = static_cast<std::size_t>(dst - start);
+            const std::size_t need = used + spaces + static_cast<std::size_t>(end - hit) + kSlack;
+            if (need > out.size()) {
+                start = outBuffer(std::max(need, 2 * out.size()));
+                dst = start + used;
+            }
+            if (spaces <= 16) {
+                std::memcpy(dst, kSpaces, 16);
+            } else {
+                std::memset(dst, ' ', spaces);
+            }
+            dst += spaces;
         } else {
-            out += static_cast<char>(*hit);
-            state = 0;
+            *dst++ = static_cast<char>(*hit);
+            lineStart = static_cast<std::size_t>(dst - start);
         }
         p = hit + 1;
     }
-    return pass(out);
+    state = static_cast<int>(place(column()));
+    return pass(std::string_view(start, static_cast<std::size_t>(dst - start)));
 }
 
 TSpacesToTabs::TSpacesToTabs(std::unique_ptr<TFilter> next, int width)
     : TResolveBackspaces(std::move(next)), spacesPerTab(std::max(width, 1)) {}
 
-void TSpacesToTabs::emitCell(const char* cell) {
+char* TSpacesToTabs::emitCell(char* dst, const char* cell) const {
     const auto width = static_cast<std::size_t>(spacesPerTab);
     std::size_t keep = width;
     while (keep > 0 && cell[keep - 1] == ' ') --keep;
-    out.append(cell, keep);
-    if (keep < width) out += '\t';
+    std::memcpy(dst, cell, keep);
+    dst += keep;
+    if (keep < width) *dst++ = '\t';
+    return dst;
 }
 
 bool TSpacesToTabs::processText(std::string_view chunk) {
-    out.clear();
     const auto width = static_cast<std::size_t>(spacesPerTab);
-    const auto* p = scan::bytes(chunk.data());
-    const auto* const end = p + chunk.size();
+    const char* p = chunk.data();
+    const char* const end = p + chunk.size();
+    // A cell never grows: its trailing spaces, at least one, become one tab.
+    // The slack takes the whole sixteen-byte stores below.
+    char* const start = outBuffer(heldText.size() + chunk.size() + 32);
+    char* dst = start;
+    const auto copy = [&dst](const char* from, std::size_t size) {
+        if (size > 0) std::memcpy(dst, from, size);
+        dst += size;
+    };
     while (p < end) {
-        const auto* lineEnd = scan::findLineEnd(p, end);
-        const char* cell = reinterpret_cast<const char*>(p);
-        const char* const stop = reinterpret_cast<const char*>(lineEnd);
+        const char* const stop =
+            reinterpret_cast<const char*>(scan::findLineEnd(scan::bytes(p), scan::bytes(end)));
+        const char* cell = p;
         if (!heldText.empty()) {
             const std::size_t take =
                 std::min(width - heldText.size(), static_cast<std::size_t>(stop - cell));
             heldText.append(cell, take);
             cell += take;
             if (heldText.size() == width) {
-                emitCell(heldText.data());
+                dst = emitCell(dst, heldText.data());
                 heldText.clear();
             }
         }
+#if defined(__SSE2__)
+        if (width <= 16) {
+            // Each cell is stored whole with a tab after it; the output then
+            // moves on past the cell's trailing spaces and, if there were
+            // any, the tab. No branch depends on the text.
+            const auto lastBit = 1u << (width - 1);
+            while (static_cast<std::size_t>(stop - cell) >= width && end - cell >= 16) {
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cell));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), bytes);
+                const auto spaces = static_cast<unsigned>(
+                    _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '))));
+                // Trailing spaces of the cell: the run of ones that ends at
+                // bit width - 1.
+                const unsigned notSpaces = ~spaces & (lastBit - 1 + lastBit);
+                const std::size_t keep =
+                    notSpaces == 0 ? 0 : static_cast<std::size_t>(32 - __builtin_clz(notSpaces));
+                dst[keep] = '\t';
+                dst += keep + (keep < width ? 1 : 0);
+                cell += width;
+            }
+        }
+#endif
         // Only a cell that ends in a space changes, so whole runs of other
         // cells are copied at once.
         const char* unchanged = cell;
         for (; static_cast<std::size_t>(stop - cell) >= width; cell += width) {
             if (cell[width - 1] != ' ') continue;
-            out.append(unchanged, static_cast<std::size_t>(cell - unchanged));
-            emitCell(cell);
+            copy(unchanged, static_cast<std::size_t>(cell - unchanged));
+            dst = emitCell(dst, cell);
             unchanged = cell + width;
         }
-        out.append(unchanged, static_cast<std::size_t>(cell - unchanged));
-        if (cell < stop) heldText.append(cell, static_cast<std::size_t>(stop - cell));
-        if (lineEnd == end) break;
-        out += heldText;
+        copy(unchanged, static_cast<std::size_t>(cell - unchanged));
+        if (stop == end) {
+            heldText.append(cell, static_cast<std::size_t>(stop - cell));
+            break;
+        }
+        // The line end cuts the cell short: it goes out unchanged.
+        copy(heldText.data(), heldText.size());
         heldText.clear();
-        out += static_cast<char>(*lineEnd);
-        p = lineEnd + 1;
+        copy(cell, static_cast<std::size_t>(stop - cell));
+        *dst++ = *stop;
+        p = stop + 1;
     }
-    return pass(out);
+    return pass(std::string_view(start, static_cast<std::size_t>(dst - start)));
 }
 
 }  // namespace sieveworks

@@ -35,7 +35,8 @@ class TSpacesToTabs : public TResolveBackspaces {
     int spacesPerTab;
 
   private:
-    void emitCell(const char* cell);
+    // Writes one full cell at dst; returns the end of what it wrote.
+    char* emitCell(char* dst, const char* cell) const;
 };
 
 }  // namespace sieveworks

@@ -17,7 +17,40 @@ constexpr std::array<char, 64> kDigits = [] {
     return digits;
 }();
 
+constexpr std::size_t kLineBytes = TUUEncode::kLineBytes;
+
 constexpr std::size_t encodedSize(std::size_t k) { return 1 + (k + 2) / 3 * 4 + 2; }
+
+// The two characters of every 12-bit value.
+struct DigitPairs {
+    char pair[4096][2];
+};
+
+constexpr DigitPairs makeDigitPairs() {
+    DigitPairs pairs{};
+    for (std::size_t v = 0; v < 4096; ++v) {
+        pairs.pair[v][0] = kDigits[v >> 6];
+        pairs.pair[v][1] = kDigits[v & 63];
+    }
+    return pairs;
+}
+
+constexpr DigitPairs kDigitPairs = makeDigitPairs();
+
+// A full line has no partial group, so it needs none of encodeLine's checks;
+// each group of three bytes is two lookups.
+char* encodeFullLine(char* dst, const unsigned char* data) {
+    *dst++ = static_cast<char>(kLineBytes + 32);
+    for (std::size_t i = 0; i < kLineBytes; i += 3, dst += 4) {
+        const std::uint32_t v = static_cast<std::uint32_t>(data[i]) << 16 |
+                                static_cast<std::uint32_t>(data[i + 1]) << 8 | data[i + 2];
+        std::memcpy(dst, kDigitPairs.pair[v >> 12], 2);
+        std::memcpy(dst + 2, kDigitPairs.pair[v & 0xFFF], 2);
+    }
+    *dst++ = '\r';
+    *dst++ = '\n';
+    return dst;
+}
 
 // Writes one line of k bytes (k from 0 to 45) at dst; returns its end.
 char* encodeLine(char* dst, const unsigned char* data, std::size_t k) {
@@ -37,12 +70,6 @@ char* encodeLine(char* dst, const unsigned char* data, std::size_t k) {
     return dst;
 }
 
-void appendLine(std::string& out, const unsigned char* data, std::size_t k) {
-    const std::size_t at = out.size();
-    out.resize(at + encodedSize(k));
-    encodeLine(out.data() + at, data, k);
-}
-
 }  // namespace
 
 TUUEncode::TUUEncode(std::unique_ptr<TFilter> next) : TFilter(std::move(next)) {}
@@ -59,35 +86,37 @@ std::string TUUEncode::headerName() const {
 }
 
 bool TUUEncode::processText(std::string_view chunk) {
-    out.clear();
+    std::string header;
     if (beginPending) {
         beginPending = false;
-        out += "begin 0777 ";
-        out += headerName();
-        out += "\r\n";
+        header = "begin 0777 " + headerName() + "\r\n";
     }
     const auto* p = reinterpret_cast<const unsigned char*>(chunk.data());
     std::size_t left = chunk.size();
+    // The held bytes and the chunk complete at most one line more than the
+    // chunk alone holds.
+    char* const start =
+        outBuffer(header.size() + (left / kLineBytes + 1) * encodedSize(kLineBytes));
+    char* dst = start;
+    if (!header.empty()) {
+        std::memcpy(dst, header.data(), header.size());
+        dst += header.size();
+    }
     if (lineCount > 0) {
         const std::size_t take = std::min(left, static_cast<std::size_t>(kLineBytes - lineCount));
         if (take > 0) std::memcpy(lineBuffer.data() + lineCount, p, take);
         lineCount += static_cast<int>(take);
         p += take;
         left -= take;
-        if (lineCount < kLineBytes) return pass(out);
-        appendLine(out, lineBuffer.data(), kLineBytes);
+        if (lineCount < kLineBytes)
+            return pass(std::string_view(start, static_cast<std::size_t>(dst - start)));
+        dst = encodeFullLine(dst, lineBuffer.data());
         lineCount = 0;
     }
-    const std::size_t lines = left / kLineBytes;
-    const std::size_t at = out.size();
-    out.resize(at + lines * encodedSize(kLineBytes));
-    char* dst = out.data() + at;
-    for (std::size_t line = 0; line < lines; ++line, p += kLineBytes, left -= kLineBytes) {
-        dst = encodeLine(dst, p, kLineBytes);
-    }
+    for (; left >= kLineBytes; p += kLineBytes, left -= kLineBytes) dst = encodeFullLine(dst, p);
     if (left > 0) std::memcpy(lineBuffer.data(), p, left);
     lineCount = static_cast<int>(left);
-    return pass(out);
+    return pass(std::string_view(start, static_cast<std::size_t>(dst - start)));
 }
 
 void TUUEncode::startFile() {
@@ -97,11 +126,15 @@ void TUUEncode::startFile() {
 }
 
 bool TUUEncode::endFile() {
-    out.clear();
-    if (lineCount > 0) appendLine(out, lineBuffer.data(), static_cast<std::size_t>(lineCount));
+    static constexpr std::string_view kClosing = " \r\nend\r\n";
+    char* const start = outBuffer(encodedSize(kLineBytes) + kClosing.size());
+    char* dst = start;
+    if (lineCount > 0)
+        dst = encodeLine(dst, lineBuffer.data(), static_cast<std::size_t>(lineCount));
     lineCount = 0;
-    out += " \r\nend\r\n";
-    const bool written = pass(out);
+    std::memcpy(dst, kClosing.data(), kClosing.size());
+    dst += kClosing.size();
+    const bool written = pass(std::string_view(start, static_cast<std::size_t>(dst - start)));
     next->endFile();
     return written;
 }
