@@ -39,6 +39,7 @@ namespace sieveworks {
 
 inline constexpr int kFilterListVersion = 3;
 inline constexpr int kMaxRecordDepth = 32;
+inline constexpr std::size_t kMaxFilterListEntries = 10000;
 
 // The file's bytes for `entries`, the lines between "<input>" and "<output>"
 // from top to bottom (none of them null, neither fixed line among them).

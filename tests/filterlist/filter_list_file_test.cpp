@@ -448,6 +448,13 @@ TEST(FilterListReading, LengthsThatReachPastTheEndFailAtOnce) {
     EXPECT_EQ(outcomeOf(kHead + "\xEF" + "TEOL"), kInList + "Stream read error");
 }
 
+TEST(FilterListReading, ManyTinyRecordsCannotExhaustMemory) {
+    // Each 15-byte record would be a blank translation table of kilobytes.
+    std::string records;
+    for (std::size_t i = 0; i <= kMaxFilterListEntries; ++i) records += bareRecord("TUserObject");
+    EXPECT_EQ(outcomeOf(fileOf(records)), kInList + "Too many entries in the filter list");
+}
+
 // --- files -------------------------------------------------------------------
 
 class TempFolder {
