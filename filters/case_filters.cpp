@@ -3,6 +3,10 @@
 #include "filters/byte_scan.h"
 #include "filters/char_classes.h"
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 namespace sieveworks {
 
 namespace {
@@ -82,15 +86,29 @@ inline __m128i expandMask(unsigned mask) {
     return _mm_cmpeq_epi8(_mm_and_si128(t, bits), bits);
 }
 
-// Title-cases 64 bytes; `inside` (0 or 1) tells whether the byte before them
-// left a word open, and the result whether the last of them does.
+// The letters among 64 bytes that begin a word, given the bytes' letters
+// and word bytes as bit masks; `inside` (0 or 1) tells whether the byte
+// before them left a word open, and is set to whether the last of them does.
 //
 // Inside a run of word bytes, the word begins at the run's first letter; the
 // bytes before it (digits, "_", apostrophes) are outside. Those leading bytes
 // are found with one addition: a carry entered at the start of each run of
 // non-letter word bytes ripples through exactly that run and stops at the
 // first letter or at the run's end.
-inline std::uint64_t titleBlock(const unsigned char* in, char* dst, std::uint64_t inside) {
+inline std::uint64_t titleCapitals(std::uint64_t letters, std::uint64_t continues,
+                                   std::uint64_t& inside) {
+    const std::uint64_t nonLetters = continues & ~letters;
+    const std::uint64_t runStarts = nonLetters & ~((continues << 1) | inside);
+    const std::uint64_t leading = nonLetters & ~(nonLetters + runStarts);
+    const std::uint64_t inWord = continues & ~leading;
+    const std::uint64_t capitals = letters & ~((inWord << 1) | inside);
+    inside = inWord >> 63;
+    return capitals;
+}
+
+// Title-cases 64 bytes: each capital gets its upper-case form, every other
+// letter its lower-case one.
+inline void titleBlock(const unsigned char* in, char* dst, std::uint64_t& inside) {
     __m128i v[4];
     __m128i flip[4];
     std::uint64_t letters = 0;
@@ -102,18 +120,96 @@ inline std::uint64_t titleBlock(const unsigned char* in, char* dst, std::uint64_
         letters |= static_cast<std::uint64_t>(classes.letters) << (16 * k);
         continues |= static_cast<std::uint64_t>(classes.continues) << (16 * k);
     }
-    const std::uint64_t nonLetters = continues & ~letters;
-    const std::uint64_t runStarts = nonLetters & ~((continues << 1) | inside);
-    const std::uint64_t leading = nonLetters & ~(nonLetters + runStarts);
-    const std::uint64_t inWord = continues & ~leading;
-    const std::uint64_t capitals = letters & ~((inWord << 1) | inside);
+    const std::uint64_t capitals = titleCapitals(letters, continues, inside);
     for (int k = 0; k < 4; ++k) {
         const __m128i capital = expandMask(static_cast<unsigned>(capitals >> (16 * k)) & 0xFFFFu);
         const __m128i lower = _mm_or_si128(v[k], flip[k]);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 16 * k),
                          _mm_xor_si128(lower, _mm_and_si128(flip[k], capital)));
     }
-    return inWord >> 63;
+}
+
+// The same 64 bytes as two halves of 32.
+__attribute__((target("avx2"))) inline __m256i set1x(int b) {
+    return _mm256_set1_epi8(static_cast<char>(b));
+}
+
+__attribute__((target("avx2"))) inline __m256i inRange(__m256i v, int low, int count) {
+    return _mm256_cmpgt_epi8(set1x(-128 + count), _mm256_add_epi8(v, set1x(0x80 - low)));
+}
+
+struct WideTitleClasses {
+    __m256i flip;
+    std::uint32_t letters;
+    std::uint32_t continues;
+};
+
+__attribute__((target("avx2"))) inline WideTitleClasses classifyTitle(__m256i v) {
+    const __m256i folded = _mm256_and_si256(v, set1x(0xDF));
+    const __m256i block = _mm256_or_si256(
+        inRange(folded, 'A', 26),
+        _mm256_andnot_si256(_mm256_cmpeq_epi8(folded, set1x(0xD7)), inRange(folded, 0xC0, 31)));
+    const __m256i folded10 = _mm256_and_si256(v, set1x(0xEF));
+    const __m256i scattered =
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(folded10, set1x(0x8A)),
+                                        _mm256_cmpeq_epi8(folded10, set1x(0x8C))),
+                        _mm256_cmpeq_epi8(folded10, set1x(0x8E)));
+    const __m256i yDiaeresis =
+        _mm256_or_si256(_mm256_cmpeq_epi8(v, set1x(0x9F)), _mm256_cmpeq_epi8(v, set1x(0xFF)));
+    const __m256i letter = _mm256_or_si256(_mm256_or_si256(block, scattered), yDiaeresis);
+    const __m256i other = _mm256_or_si256(
+        inRange(v, '0', 10),
+        _mm256_or_si256(_mm256_cmpeq_epi8(v, set1x('_')), _mm256_cmpeq_epi8(v, set1x('\''))));
+    WideTitleClasses classes;
+    classes.flip = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(block, set1x(0x20)),
+                                                   _mm256_and_si256(scattered, set1x(0x10))),
+                                   _mm256_and_si256(yDiaeresis, set1x(0x60)));
+    classes.letters = static_cast<std::uint32_t>(_mm256_movemask_epi8(letter));
+    classes.continues = classes.letters | static_cast<std::uint32_t>(_mm256_movemask_epi8(other));
+    return classes;
+}
+
+__attribute__((target("avx2"))) inline __m256i expandWideMask(std::uint32_t mask) {
+    const __m256i spread =
+        _mm256_shuffle_epi8(_mm256_set1_epi32(static_cast<int>(mask)),
+                            _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2,
+                                             2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3));
+    const __m256i bits = _mm256_set1_epi64x(static_cast<long long>(0x8040201008040201));
+    return _mm256_cmpeq_epi8(_mm256_and_si256(spread, bits), bits);
+}
+
+__attribute__((target("avx2"))) std::size_t titleBlocksAvx2(const unsigned char* in, char* dst,
+                                                            std::size_t n, std::uint64_t& inside) {
+    std::size_t i = 0;
+    for (; i + 64 <= n; i += 64) {
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i + 32));
+        const WideTitleClasses lowClasses = classifyTitle(low);
+        const WideTitleClasses highClasses = classifyTitle(high);
+        const std::uint64_t letters =
+            lowClasses.letters | static_cast<std::uint64_t>(highClasses.letters) << 32;
+        const std::uint64_t continues =
+            lowClasses.continues | static_cast<std::uint64_t>(highClasses.continues) << 32;
+        const std::uint64_t capitals = titleCapitals(letters, continues, inside);
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(dst + i),
+            _mm256_xor_si256(
+                _mm256_or_si256(low, lowClasses.flip),
+                _mm256_and_si256(lowClasses.flip,
+                                 expandWideMask(static_cast<std::uint32_t>(capitals)))));
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(dst + i + 32),
+            _mm256_xor_si256(
+                _mm256_or_si256(high, highClasses.flip),
+                _mm256_and_si256(highClasses.flip,
+                                 expandWideMask(static_cast<std::uint32_t>(capitals >> 32)))));
+    }
+    return i;
+}
+
+bool haveAvx2() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
 }
 
 // The rules above, byte by byte. The block path runs only while they agree
@@ -180,7 +276,11 @@ bool TConvertToTitleCase::processText(std::string_view chunk) {
     std::size_t i = 0;
 #if defined(__SSE2__)
     if (tables.blockRulesHold) {
-        for (; i + 64 <= n; i += 64) inside = titleBlock(in + i, dst + i, inside);
+        if (haveAvx2()) {
+            i = titleBlocksAvx2(in, dst, n, inside);
+        } else {
+            for (; i + 64 <= n; i += 64) titleBlock(in + i, dst + i, inside);
+        }
     }
 #endif
     // Whether a byte starts a word, or goes on with one, depends only on the

@@ -28,6 +28,29 @@ std::string_view prefixLines(std::string_view chunk, int& state, std::string& ou
     };
     while (p < end) {
         if (state == 2) {
+#if defined(__SSE2__)
+            // The line is copied while it is scanned, sixteen bytes at a
+            // time; the buffer always holds room for the rest of the input.
+            bool ended = false;
+            while (end - p >= 16) {
+                const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), block);
+                const auto mask = static_cast<unsigned>(
+                    _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\r')),
+                                                   _mm_cmpeq_epi8(block, _mm_set1_epi8('\n')))));
+                if (mask != 0) {
+                    const auto length = static_cast<std::size_t>(__builtin_ctz(mask)) + 1;
+                    state = p[length - 1] == '\r' ? 1 : 0;
+                    p += length;
+                    dst += length;
+                    ended = true;
+                    break;
+                }
+                p += 16;
+                dst += 16;
+            }
+            if (ended) continue;
+#endif
             const auto* lineEnd = scan::findLineEnd(p, end);
             if (lineEnd == end) {
                 copy(p, end);

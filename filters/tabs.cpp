@@ -29,12 +29,61 @@ bool TTabsToSpaces::processText(std::string_view chunk) {
     // beyond the rest of the input; each tab makes sure of room for its
     // spaces as well.
     constexpr std::size_t kSlack = 32;
-    char* start = outBuffer(chunk.size() + kSlack);
+    char* start = outBuffer(chunk.size() + 32 * width + kSlack);
     char* dst = start;
     // The column of the byte at dst is (dst - start) - lineStart, wrapping
     // around: the line began before the chunk when state is not 0.
     std::size_t lineStart = 0 - static_cast<std::size_t>(state);
     const auto column = [&] { return static_cast<std::size_t>(dst - start) - lineStart; };
+#if defined(__SSE2__)
+    if (width <= 16) {
+        // Every piece before a hit is stored as the 32 bytes from its start,
+        // and every hit as sixteen bytes, spaces for a tab or the line end
+        // byte itself, of which the cursor keeps what belongs. Only the loop
+        // over a block's hits branches on the text, so the blocks are large:
+        // 32 bytes, whose pieces start inside the block and so are read
+        // inside the chunk.
+        const auto hits = [](const unsigned char* at) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            return static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\t')),
+                             _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\r')),
+                                          _mm_cmpeq_epi8(block, _mm_set1_epi8('\n'))))));
+        };
+        while (end - p >= 64) {
+            const unsigned char* piece = p;
+            for (unsigned mask = hits(p) | hits(p + 16) << 16; mask != 0; mask &= mask - 1) {
+                const unsigned char* hit = p + __builtin_ctz(mask);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(piece)));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 16),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(piece + 16)));
+                dst += hit - piece;
+                const unsigned char c = *hit;
+                const std::size_t tab = 0 - static_cast<std::size_t>(c == '\t');
+                const std::size_t size = 1 + ((width - 1 - place(column())) & tab);
+                const auto fill = static_cast<char>(c ^ ((c ^ ' ') & tab));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_set1_epi8(fill));
+                dst += size;
+                lineStart += (static_cast<std::size_t>(dst - start) - lineStart) & ~tab;
+                piece = hit + 1;
+            }
+            p += 32;
+            for (; piece < p; piece += 16) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(piece)));
+                dst += std::min<std::ptrdiff_t>(16, p - piece);
+            }
+            // Room for another block of tabs, each as wide as it may be.
+            const auto used = static_cast<std::size_t>(dst - start);
+            const std::size_t need = used + 32 * width + static_cast<std::size_t>(end - p) + kSlack;
+            if (need > out.size()) {
+                start = outBuffer(std::max(need, 2 * out.size()));
+                dst = start + used;
+            }
+        }
+    }
+#endif
     while (p < end) {
         const unsigned char* hit;
 #if defined(__SSE2__)

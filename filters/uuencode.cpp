@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "filters/byte_scan.h"
 #include "filters/sinks.h"
 
 namespace sieveworks {
@@ -51,6 +52,52 @@ char* encodeFullLine(char* dst, const unsigned char* data) {
     *dst++ = '\n';
     return dst;
 }
+
+#if defined(__SSE2__)
+// Full lines with a byte shuffle: twelve bytes become sixteen characters in
+// one step, and a line is four steps, the last one over bytes 33 to 44
+// (read from byte 29, so as not to read past the line), whose first four
+// characters the third step wrote already.
+//
+// encodeTwelve takes each group of three bytes b0 b1 b2 already spread over
+// four as b1 b0 b2 b1, and moves the group's four 6-bit values into place
+// with two multiplies.
+inline __m128i encodeTwelve(__m128i spread) {
+    const __m128i high = _mm_mulhi_epu16(_mm_and_si128(spread, _mm_set1_epi32(0x0FC0FC00)),
+                                         _mm_set1_epi32(0x04000040));
+    const __m128i low = _mm_mullo_epi16(_mm_and_si128(spread, _mm_set1_epi32(0x003F03F0)),
+                                        _mm_set1_epi32(0x01000010));
+    const __m128i values = _mm_or_si128(high, low);
+    // A value v is the character v + 32, except 0, which is "`".
+    const __m128i zero = _mm_cmpeq_epi8(values, _mm_setzero_si128());
+    return _mm_add_epi8(_mm_add_epi8(values, _mm_set1_epi8(32)),
+                        _mm_and_si128(zero, _mm_set1_epi8(64)));
+}
+
+__attribute__((target("ssse3"))) char* encodeFullLinesShuffle(char* dst, const unsigned char* data,
+                                                              std::size_t lines) {
+    const __m128i spreadAt0 = _mm_setr_epi8(1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10);
+    const __m128i spreadAt4 = _mm_add_epi8(spreadAt0, _mm_set1_epi8(4));
+    const auto load = [](const unsigned char* at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    };
+    const auto store = [](char* at, __m128i chars) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), chars);
+    };
+    for (std::size_t line = 0; line < lines; ++line, data += kLineBytes) {
+        dst[0] = static_cast<char>(kLineBytes + 32);
+        store(dst + 1, encodeTwelve(_mm_shuffle_epi8(load(data), spreadAt0)));
+        store(dst + 17, encodeTwelve(_mm_shuffle_epi8(load(data + 12), spreadAt0)));
+        store(dst + 33, encodeTwelve(_mm_shuffle_epi8(load(data + 24), spreadAt0)));
+        store(dst + 45, encodeTwelve(_mm_shuffle_epi8(load(data + 29), spreadAt4)));
+        dst[61] = '\r';
+        dst[62] = '\n';
+        dst += encodedSize(kLineBytes);
+    }
+    return dst;
+}
+
+#endif
 
 // Writes one line of k bytes (k from 0 to 45) at dst; returns its end.
 char* encodeLine(char* dst, const unsigned char* data, std::size_t k) {
@@ -113,6 +160,14 @@ bool TUUEncode::processText(std::string_view chunk) {
         dst = encodeFullLine(dst, lineBuffer.data());
         lineCount = 0;
     }
+#if defined(__SSE2__)
+    if (scan::hasShuffle()) {
+        const std::size_t lines = left / kLineBytes;
+        dst = encodeFullLinesShuffle(dst, p, lines);
+        p += lines * kLineBytes;
+        left -= lines * kLineBytes;
+    }
+#endif
     for (; left >= kLineBytes; p += kLineBytes, left -= kLineBytes) dst = encodeFullLine(dst, p);
     if (left > 0) std::memcpy(lineBuffer.data(), p, left);
     lineCount = static_cast<int>(left);

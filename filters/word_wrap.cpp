@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "filters/byte_scan.h"
 
@@ -12,10 +13,22 @@ TWordWrap::TWordWrap(std::unique_ptr<TFilter> next, int width)
     : TResolveBackspaces(std::move(next)), columnWidth(std::max(width, 1)) {}
 
 bool TWordWrap::processText(std::string_view chunk) {
-    out.clear();
     const auto width = static_cast<std::size_t>(columnWidth);
     const char* p = chunk.data();
     const char* const end = p + chunk.size();
+    // Every break follows at least one byte and adds two, so the output is at
+    // most three times what is held and read.
+    char* const start = outBuffer(3 * (heldText.size() + chunk.size()));
+    char* dst = start;
+    const auto put = [&dst](const char* from, std::size_t size) {
+        if (size > 0) std::memcpy(dst, from, size);
+        dst += size;
+    };
+    const auto lineBreak = [&dst] {
+        dst[0] = '\r';
+        dst[1] = '\n';
+        dst += 2;
+    };
     while (p < end) {
         const char* const lineEnd =
             reinterpret_cast<const char*>(scan::findLineEnd(scan::bytes(p), scan::bytes(end)));
@@ -30,8 +43,8 @@ bool TWordWrap::processText(std::string_view chunk) {
             if (heldText.size() <= width) break;
             const std::size_t space = heldText.rfind(' ');
             const std::size_t cut = space == std::string::npos ? width : space + 1;
-            out.append(heldText, 0, cut);
-            out += "\r\n";
+            put(heldText.data(), cut);
+            lineBreak();
             if (cut >= before) {
                 // What stays held came from this chunk: give it back to the input.
                 p -= heldText.size() - cut;
@@ -45,20 +58,20 @@ bool TWordWrap::processText(std::string_view chunk) {
             const void* space = memrchr(p, ' ', width + 1);
             const std::size_t cut =
                 space ? static_cast<std::size_t>(static_cast<const char*>(space) - p) + 1 : width;
-            out.append(p, cut);
-            out += "\r\n";
+            put(p, cut);
+            lineBreak();
             p += cut;
         }
         if (lineEnd == end) {
             heldText.append(p, static_cast<std::size_t>(end - p));
             break;
         }
-        out += heldText;
+        put(heldText.data(), heldText.size());
         heldText.clear();
-        out.append(p, static_cast<std::size_t>(lineEnd - p) + 1);
+        put(p, static_cast<std::size_t>(lineEnd - p) + 1);
         p = lineEnd + 1;
     }
-    return pass(out);
+    return pass(std::string_view(start, static_cast<std::size_t>(dst - start)));
 }
 
 }  // namespace sieveworks
