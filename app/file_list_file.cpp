@@ -1,0 +1,63 @@
+#include "app/file_list_file.h"
+
+#include "filterlist/atomic_file.h"
+#include "platform/files.h"
+
+namespace sieveworks {
+
+std::string fileListBytes(const std::vector<std::string>& items) {
+    std::string bytes;
+    for (const std::string& item : items) {
+        bytes += item;
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+std::vector<std::string> parseFileList(std::string_view bytes) {
+    bytes = bytes.substr(0, bytes.find('\0'));
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        const std::size_t end = bytes.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            lines.emplace_back(bytes.substr(start));
+            break;
+        }
+        lines.emplace_back(bytes.substr(start, end - start));
+        start = end + 1;
+        if (bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n') ++start;
+    }
+    return lines;
+}
+
+void saveFileList(const std::string& path, const std::vector<std::string>& items) {
+    switch (writeFileAtomically(path, fileListBytes(items))) {
+        case SaveResult::Saved:
+            return;
+        case SaveResult::CannotCreate:
+            throw FileListError("Cannot create file " + path);
+        case SaveResult::WriteFailed:
+            throw FileListError("Stream write error");
+    }
+}
+
+std::vector<std::string> loadFileList(const std::string& path) {
+    const std::optional<FileHandle> file = openForReading(path);
+    if (!file) throw FileListError("Cannot open file " + path);
+    std::string bytes;
+    std::string block(64 * 1024, '\0');
+    for (;;) {
+        const long long got = readFull(*file, block.data(), block.size());
+        if (got < 0) throw FileListError("Stream read error");
+        const std::string_view read(block.data(), static_cast<std::size_t>(got));
+        const std::size_t zero = read.find('\0');
+        // Nothing after a zero byte counts, so there is no need to read it.
+        bytes.append(read.substr(0, zero));
+        if (zero != std::string_view::npos) break;
+        if (static_cast<std::size_t>(got) < block.size()) break;
+    }
+    return parseFileList(bytes);
+}
+
+}  // namespace sieveworks

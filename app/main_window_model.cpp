@@ -1,0 +1,179 @@
+#include "app/main_window_model.h"
+
+#include "app/report.h"
+#include "app/window_settings.h"
+#include "filterlist/chain_assembly.h"
+#include "filters/printable.h"
+#include "platform/files.h"
+#include "run/processing_thread.h"
+
+namespace sieveworks {
+
+MainWindowModel::MainWindowModel(const FrontEnd& frontEnd, SettingsStore store)
+    : frontEnd_(frontEnd),
+      store_(std::move(store)),
+      state_(frontEnd.window),
+      reporting_(state_, frontEnd.boxes, frontEnd.status),
+      filterList_(frontEnd.filterList, frontEnd.panels, store_),
+      fileList_(frontEnd.fileList),
+      filterPage_(filterList_, state_, reporting_, frontEnd.boxes, *this),
+      filesPage_(fileList_, reporting_, frontEnd.boxes, frontEnd.dialogs, frontEnd.window, *this),
+      document_(filterList_, filterPage_, fileList_, state_, reporting_, frontEnd.boxes,
+                frontEnd.dialogs, *this),
+      runBridge_(frontEnd.runHost, *this),
+      translationHost_(*this) {}
+
+void MainWindowModel::FormCreate() {
+    state_.interactive = true;
+    state_.setFilterListChanged(false);
+    state_.threadCount = 0;
+    state_.quitWhenDone = false;
+    getRegistry();
+    state_.filterListFileName.clear();
+    state_.setApplicationTitle();
+    reporting_.statusBarStandardText();
+    filterPage_.resetFilterList();
+    checkButtonsEnableStatus();
+    frontEnd_.window.rebuildUserDefinedMenu();
+}
+
+CloseAction MainWindowModel::FormClose() {
+    if (!state_.filterListChanged() || state_.quitWhenDone) return CloseAction::closeAndFree;
+    switch (frontEnd_.boxes.ask(BoxKind::Confirmation,
+                                "Filter list has changed. Save it before exiting?")) {
+        case Answer::Yes:
+            document_.Savefilterlist1Click();
+            return state_.filterListChanged() ? CloseAction::doNotClose : CloseAction::closeAndFree;
+        case Answer::No:
+            return CloseAction::closeAndFree;
+        case Answer::Cancel:
+            break;
+    }
+    return CloseAction::doNotClose;
+}
+
+void MainWindowModel::getRegistry() {
+    const std::optional<WindowSettings> read = readWindowSettings(store_, currentDirectory());
+    if (!read) return;
+    options = read->options;
+    frontEnd_.window.showOptions(options);
+    filesPage_.showNewFile(read->fileSpec);
+}
+
+void MainWindowModel::saveRegistry() {
+    saveWindowSettings(store_, WindowSettings{filesPage_.newFile(), options});
+}
+
+void MainWindowModel::selectPage(Page page) {
+    page_ = page;
+    frontEnd_.window.showPage(page);
+    TabsChange();
+}
+
+void MainWindowModel::TabsChange() {
+    setNavigationButtons(buttons_, page_);
+    checkButtonsEnableStatus();
+}
+
+void MainWindowModel::prevButtonClick() {
+    if (!isFirstPage(page_)) selectPage(static_cast<Page>(static_cast<int>(page_) - 1));
+}
+
+void MainWindowModel::nextButtonClick() {
+    if (!isLastPage(page_)) selectPage(static_cast<Page>(static_cast<int>(page_) + 1));
+}
+
+void MainWindowModel::checkButtonsEnableStatus() {
+    buttons_ = computeButtonStates(buttons_,
+                                   ButtonInputs{page_, filterList_.count(), filterList_.selected(),
+                                                fileList_.count(), fileList_.selectedCount()});
+    frontEnd_.window.showButtons(buttons_);
+}
+
+void MainWindowModel::toggleClipboardButton() {
+    buttons_.clipboardEnabled = !buttons_.clipboardEnabled;
+    frontEnd_.window.showButtons(buttons_);
+}
+
+void MainWindowModel::removeButtonClick() {
+    if (page_ == Page::filtersTab) filterPage_.removeButtonClick();
+    if (page_ == Page::filesTab) filesPage_.removeFile();
+}
+
+void MainWindowModel::removeAllButtonClick() {
+    if (page_ == Page::filtersTab) filterPage_.removeAllButtonClick();
+    if (page_ == Page::filesTab) filesPage_.removeAllButtonClick();
+}
+
+void MainWindowModel::enterPressed() {
+    if (page_ == Page::filesTab) {
+        filesPage_.addButtonClick();
+    } else if (buttons_.clipboardEnabled) {
+        beginButtonClick(RunButton::clipboardButton);
+    }
+}
+
+void MainWindowModel::beginButtonClick(RunButton sender) {
+    std::unique_ptr<TFilter> chain;
+    try {
+        chain = create_filters();
+    } catch (const ConversionError& error) {
+        reporting_.logError(error.what());
+        return;
+    }
+    if (!chain) {
+        reporting_.logError("No filters specified");
+        return;
+    }
+    ++state_.threadCount;
+    ProcessingThread::start(runBridge_, fileList_.items(), options.recursion, std::move(chain),
+                            options.testMode, options.skipBinary, options.retainDate,
+                            options.promptEachFile, sender == RunButton::beginButton);
+}
+
+std::unique_ptr<TFilter> MainWindowModel::create_filters() {
+    filterList_.commitEditedEntry();
+    filterList_.showSelectedEntry();
+    return assembleChain(filterList_.entries());
+}
+
+void MainWindowModel::reduceThreadcount() {
+    if (state_.threadCount < 1) return;
+    --state_.threadCount;
+    if (state_.threadCount == 0 && state_.quitWhenDone) frontEnd_.window.requestQuit();
+}
+
+std::vector<std::string> MainWindowModel::reportLines() const {
+    return sieveworks::reportLines(state_.filterListFileName, filterList_.titles(),
+                                   fileList_.items(), options);
+}
+
+void MainWindowModel::TranslationHost::statusBarText(const std::string& text) {
+    window_.reporting_.statusBarText(text);
+}
+
+bool MainWindowModel::TranslationHost::confirmWarning(const std::string& question) {
+    return window_.frontEnd_.boxes.ask(BoxKind::Warning, question) == Answer::Yes;
+}
+
+void MainWindowModel::TranslationHost::setFilterListChanged(bool changed) {
+    window_.state_.setFilterListChanged(changed);
+}
+
+void MainWindowModel::TranslationHost::commitEditedEntry() {
+    window_.filterList_.commitEditedEntry();
+}
+
+void MainWindowModel::TranslationHost::showSelectedEntry() {
+    window_.filterList_.showSelectedEntry();
+}
+
+TUserObject* MainWindowModel::TranslationHost::selectedUserObject() {
+    return dynamic_cast<TUserObject*>(window_.filterList_.selectedItem());
+}
+
+void MainWindowModel::TranslationHost::rebuildUserDefinedMenu() {
+    window_.frontEnd_.window.rebuildUserDefinedMenu();
+}
+
+}  // namespace sieveworks

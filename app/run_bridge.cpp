@@ -1,0 +1,22 @@
+#include "app/run_bridge.h"
+
+#include "app/main_window_model.h"
+
+namespace sieveworks {
+
+Answer RunBridge::askUser(const std::string& question) {
+    return window_.frontEnd_.boxes.ask(BoxKind::Confirmation, question);
+}
+
+void RunBridge::statusBarText(const std::string& text) { window_.reporting_.statusBarText(text); }
+
+void RunBridge::toggleClipboardButton() { window_.toggleClipboardButton(); }
+
+void RunBridge::logError(const std::string& message) { window_.reporting_.logError(message); }
+
+void RunBridge::reduceThreadcount() {
+    window_.reduceThreadcount();
+    host_.reduceThreadcount();
+}
+
+}  // namespace sieveworks

@@ -1,0 +1,137 @@
+// Go and Clipboard through the model, with real runs. The run host's own
+// thread is the window thread here, so the model is driven through it once a
+// run may be under way.
+#include <gtest/gtest.h>
+
+#include "filterlist/number_object.h"
+#include "filterlist/string_object.h"
+#include "tests/app/fakes.h"
+
+namespace sieveworks::test {
+namespace {
+
+class RunsTest : public ::testing::Test, public ModelFixture {
+  protected:
+    void onWindowThread(const std::function<void()>& call) { runHost->invoke(call); }
+    void start(RunButton button) {
+        onWindowThread([&] { model.beginButtonClick(button); });
+    }
+    int threadCount() {
+        int count = -1;
+        onWindowThread([&] { count = model.state().threadCount; });
+        return count;
+    }
+};
+
+TEST_F(RunsTest, GoConvertsTheFileListThroughTheChain) {
+    const std::string input = folder.file("in.txt", "abc\r\ndef\r\n");
+    model.filterPage().addDescriptionFilter(5);
+    model.filesPage().testThenAdd(input);
+    int raised = 0;
+    onWindowThread([&] {
+        model.beginButtonClick(RunButton::beginButton);
+        raised = model.state().threadCount;
+        // The run has its own copy of the list.
+        model.fileList().clear();
+    });
+    runHost->waitForRuns(1);
+
+    EXPECT_EQ(raised, 1);
+    EXPECT_EQ(threadCount(), 0);
+    EXPECT_EQ(readFile(input + ".sWk"), "ABC\r\nDEF\r\n");  // test mode keeps the original
+    EXPECT_EQ(readFile(input), "abc\r\ndef\r\n");
+    EXPECT_EQ(runHost->processed, 1);
+    EXPECT_TRUE(ui.errors.empty());
+    EXPECT_EQ(ui.quitRequests, 0);
+}
+
+TEST_F(RunsTest, ClipboardConvertsTheClipboardWithThePendingEdit) {
+    model.filterPage().addFilter(std::make_unique<TNumberObject>(0, 8));
+    select(1);
+    panels.setNumber(NumberBox::numberField, 2);  // committed by the run's start
+    runHost->clipboard().setText("\tx");
+    start(RunButton::clipboardButton);
+    runHost->waitForRuns(1);
+
+    EXPECT_EQ(runHost->clipboard().text(), "  x");
+    EXPECT_EQ(model.filterList().lineText(1), "Convert Tabs to Spaces (2)");
+    const std::vector<std::string> expected = {"Processing clipboard",
+                                               "Clipboard processing done."};
+    EXPECT_EQ(std::vector<std::string>(ui.statusTexts.end() - 2, ui.statusTexts.end()), expected);
+    EXPECT_TRUE(ui.buttons.clipboardEnabled);  // switched off and on again
+    EXPECT_EQ(threadCount(), 0);
+}
+
+TEST_F(RunsTest, QuestionsOfARunGoToTheMessageBoxes) {
+    const std::string input = folder.file("in.txt", "x");
+    model.filterPage().addDescriptionFilter(5);
+    model.filesPage().testThenAdd(input);
+    model.options.promptEachFile = true;
+    ui.answers = {Answer::Yes};
+    start(RunButton::beginButton);
+    runHost->waitForRuns(1);
+
+    ASSERT_EQ(ui.questions.size(), 1u);
+    EXPECT_EQ(ui.questions[0].first, BoxKind::Confirmation);
+    EXPECT_NE(ui.questions[0].second.find("Process this file?"), std::string::npos);
+    EXPECT_EQ(readFile(input + ".sWk"), "X");
+}
+
+TEST_F(RunsTest, OnlyTheLastRunToEndQuitsWhenAsked) {
+    model.filterPage().addDescriptionFilter(5);
+    model.state().quitWhenDone = true;
+    onWindowThread([&] {
+        model.beginButtonClick(RunButton::clipboardButton);
+        model.beginButtonClick(RunButton::clipboardButton);
+    });
+    runHost->waitForRuns(2);
+    EXPECT_EQ(ui.quitRequests, 1);
+    EXPECT_EQ(threadCount(), 0);
+}
+
+TEST_F(RunsTest, ReduceThreadcountNeverGoesBelowZero) {
+    model.state().quitWhenDone = true;
+    model.reduceThreadcount();
+    EXPECT_EQ(model.state().threadCount, 0);
+    EXPECT_EQ(ui.quitRequests, 0);
+}
+
+struct RefusedCase {
+    const char* name;
+    std::function<void(ModelFixture&)> fill;
+    std::string message;
+};
+
+class RefusedRun : public RunsTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedRun, StartsNothingAndSaysWhy) {
+    GetParam().fill(*this);
+    model.filesPage().testThenAdd("*.txt");
+    for (const RunButton button : {RunButton::beginButton, RunButton::clipboardButton}) {
+        model.beginButtonClick(button);
+    }
+    EXPECT_EQ(ui.errors, (std::vector<std::string>{GetParam().message, GetParam().message}));
+    EXPECT_EQ(model.state().threadCount, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RefusedRun,
+    ::testing::Values(RefusedCase{"NoEntries", [](ModelFixture&) {}, "No filters specified"},
+                      RefusedCase{"OnlyEntriesWithoutStages",
+                                  [](ModelFixture& f) {
+                                      f.model.filterPage().addDescriptionFilter(0);
+                                      f.model.filterPage().Searchandreplace1Click();
+                                  },
+                                  "No filters specified"},
+                      RefusedCase{"MalformedEscape",
+                                  [](ModelFixture& f) {
+                                      auto entry = std::make_unique<TStringObject>();
+                                      entry->kind = 1;
+                                      entry->text = "a\\2xy";
+                                      f.model.filterPage().addFilter(std::move(entry));
+                                  },
+                                  "'2xy' is not a valid integer value"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace sieveworks::test
