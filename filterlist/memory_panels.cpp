@@ -1,10 +1,10 @@
-#include "tests/filterlist/fake_panels.h"
+#include "filterlist/memory_panels.h"
 
 #include <utility>
 
-namespace sieveworks::test {
+namespace sieveworks {
 
-FakePanels::FakePanels() {
+MemoryPanels::MemoryPanels() {
     for (const Panel panel :
          {Panel::pnOtherPanel, Panel::pnDescPanel, Panel::pnNumberPanel, Panel::pnStringPanel,
           Panel::pnLineNumberPanel, Panel::pnSearchPanel, Panel::pnEOLPanel, Panel::pnUserPanel}) {
@@ -40,64 +40,64 @@ FakePanels::FakePanels() {
 }
 
 template <typename Value>
-void FakePanels::update(Value& slot, Value value) {
+void MemoryPanels::update(Value& slot, Value value) {
     if (slot == value) return;
     slot = std::move(value);
     if (changed) changed();
 }
 
-void FakePanels::setCaption(Label label, std::string_view caption) {
+void MemoryPanels::setCaption(Label label, std::string_view caption) {
     captions_[label] = std::string(caption);
 }
 
-void FakePanels::setMemoText(Memo memo, std::string_view text) { memos_[memo] = std::string(text); }
+void MemoryPanels::setMemoText(Memo memo, std::string_view text) { memos_[memo] = std::string(text); }
 
-void FakePanels::setText(TextBox box, std::string_view text) {
+void MemoryPanels::setText(TextBox box, std::string_view text) {
     update(texts_.at(box), std::string(text));
 }
 
-std::string FakePanels::text(TextBox box) const { return texts_.at(box); }
+std::string MemoryPanels::text(TextBox box) const { return texts_.at(box); }
 
-void FakePanels::setHint(TextBox box, std::string_view hint) {
+void MemoryPanels::setHint(TextBox box, std::string_view hint) {
     textHints_[box] = std::string(hint);
 }
 
-void FakePanels::setNumber(NumberBox box, std::int32_t value) {
+void MemoryPanels::setNumber(NumberBox box, std::int32_t value) {
     update(numberTexts_.at(box), std::to_string(clampToNumberBox(box, value)));
 }
 
-std::int32_t FakePanels::number(NumberBox box) const {
+std::int32_t MemoryPanels::number(NumberBox box) const {
     return numberBoxValue(box, numberTexts_.at(box));
 }
 
-void FakePanels::setHint(NumberBox box, std::string_view hint) {
+void MemoryPanels::setHint(NumberBox box, std::string_view hint) {
     numberHints_[box] = std::string(hint);
 }
 
-void FakePanels::setControlEnabled(NumberBox box, bool enabled) { numberEnabled_[box] = enabled; }
+void MemoryPanels::setControlEnabled(NumberBox box, bool enabled) { numberEnabled_[box] = enabled; }
 
-void FakePanels::setChecked(CheckBox box, bool checked) { update(checks_.at(box), checked); }
+void MemoryPanels::setChecked(CheckBox box, bool checked) { update(checks_.at(box), checked); }
 
-bool FakePanels::checked(CheckBox box) const { return checks_.at(box); }
+bool MemoryPanels::checked(CheckBox box) const { return checks_.at(box); }
 
-void FakePanels::setControlEnabled(CheckBox box, bool enabled) { checkEnabled_[box] = enabled; }
+void MemoryPanels::setControlEnabled(CheckBox box, bool enabled) { checkEnabled_[box] = enabled; }
 
-void FakePanels::setItemIndex(RadioGroup group, int index) {
+void MemoryPanels::setItemIndex(RadioGroup group, int index) {
     update(items_.at(group), index >= 0 && index < radioGroupItemCount(group) ? index : -1);
 }
 
-int FakePanels::itemIndex(RadioGroup group) const { return items_.at(group); }
+int MemoryPanels::itemIndex(RadioGroup group) const { return items_.at(group); }
 
-void FakePanels::setGridCell(int byteValue, std::string_view text) {
+void MemoryPanels::setGridCell(int byteValue, std::string_view text) {
     update(grid_.at(static_cast<std::size_t>(byteValue)), std::string(text));
 }
 
-std::string FakePanels::gridCell(int byteValue) const {
+std::string MemoryPanels::gridCell(int byteValue) const {
     return grid_.at(static_cast<std::size_t>(byteValue));
 }
 
-void FakePanels::typeNumber(NumberBox box, std::string_view text) {
+void MemoryPanels::typeNumber(NumberBox box, std::string_view text) {
     update(numberTexts_.at(box), std::string(text));
 }
 
-}  // namespace sieveworks::test
+}  // namespace sieveworks
