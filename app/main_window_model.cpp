@@ -125,10 +125,17 @@ void MainWindowModel::beginButtonClick(RunButton sender) {
         reporting_.logError("No filters specified");
         return;
     }
+    startRun(fileList_.items(), options.recursion, std::move(chain), options.testMode,
+             options.skipBinary, options.retainDate, options.promptEachFile,
+             sender == RunButton::beginButton);
+}
+
+void MainWindowModel::startRun(const std::vector<std::string>& fileSpecs, bool recursion,
+                               std::unique_ptr<TFilter> chain, bool testMode, int skipBinary,
+                               bool retainDate, bool promptEachFile, bool processFiles) {
     ++state_.threadCount;
-    ProcessingThread::start(runBridge_, fileList_.items(), options.recursion, std::move(chain),
-                            options.testMode, options.skipBinary, options.retainDate,
-                            options.promptEachFile, sender == RunButton::beginButton);
+    ProcessingThread::start(runBridge_, fileSpecs, recursion, std::move(chain), testMode,
+                            skipBinary, retainDate, promptEachFile, processFiles);
 }
 
 std::unique_ptr<TFilter> MainWindowModel::create_filters() {

@@ -103,6 +103,11 @@ class MainWindowModel final : private PageHost {
     // specified", a text with a malformed escape its message, both through
     // logError, and no run starts.
     void beginButtonClick(RunButton sender);
+    // Raises threadCount and starts a run with the chain (Go, Clipboard and
+    // the command line's run switch all come here).
+    void startRun(const std::vector<std::string>& fileSpecs, bool recursion,
+                  std::unique_ptr<TFilter> chain, bool testMode, int skipBinary, bool retainDate,
+                  bool promptEachFile, bool processFiles);
     // Commits and shows the edited entry, then builds the chain; null when no
     // entry makes a stage. Throws ConversionError for a malformed escape.
     std::unique_ptr<TFilter> create_filters();

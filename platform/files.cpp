@@ -178,6 +178,11 @@ bool isRegularFile(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool isDirectory(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 bool matchesWildcard(const std::string& pattern, const std::string& name) {
     if (pattern == "*.*") return true;
     return ::fnmatch(pattern.c_str(), name.c_str(), 0) == 0;

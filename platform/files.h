@@ -81,6 +81,8 @@ ListResult listDirectory(const std::string& dir, std::vector<DirEntry>& entries)
 
 // A regular file, or a link to one.
 bool isRegularFile(const std::string& path);
+// A directory, or a link to one.
+bool isDirectory(const std::string& path);
 
 // "*" and "?" as fnmatch(3) takes them, dot files included, case-sensitive;
 // "*.*" matches every name, with or without a dot.

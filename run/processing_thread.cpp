@@ -1,6 +1,7 @@
 #include "run/processing_thread.h"
 
 #include "filters/char_classes.h"
+#include "run/lfn_alt.h"
 
 namespace sieveworks {
 
@@ -95,7 +96,14 @@ std::string withSlash(std::string dir) {
 
 }  // namespace
 
-void ProcessingThread::collectFiles(const std::string& spec) {
+void ProcessingThread::collectFiles(const std::string& given) {
+    // A folder, named as such or ending in the separator, stands for the
+    // files in it; a specification with wildcards stays as it is.
+    std::string spec = given;
+    if (!hasWildcards(spec) && (spec.empty() || spec.back() == '/' || isDirectory(spec))) {
+        addBackslash(spec);
+        spec += "*.*";
+    }
     const std::string absolute =
         !spec.empty() && spec[0] == '/' ? spec : withSlash(currentDirectory()) + spec;
     const std::size_t slash = absolute.rfind('/');

@@ -66,7 +66,7 @@ class ProcessingThread {
 
     void run();
     void execute();
-    void collectFiles(const std::string& spec);
+    void collectFiles(const std::string& given);
     void runFinished();
 
     // File and clipboard conversion.

@@ -285,6 +285,18 @@ TEST(ProcessingRun, WithoutRecursionOnlyTheFolderItself) {
     EXPECT_EQ(readFile(dir / "sub/b.txt"), "b");
 }
 
+TEST(ProcessingRun, AFolderStandsForTheFilesInIt) {
+    for (const std::string suffix : {"", "/"}) {
+        TempDir dir;
+        dir.file("in/a.txt", "a");
+        dir.file("in/.b", "b");
+        FakeWindow window;
+        window.runFiles({dir / "in" + suffix}, upper());
+        EXPECT_EQ(readFile(dir / "in/a.txt"), "A") << suffix;
+        EXPECT_EQ(readFile(dir / "in/.b"), "B") << suffix;
+    }
+}
+
 TEST(ProcessingRun, MissingFolderAndNoMatch) {
     TempDir dir;
     FakeWindow window;

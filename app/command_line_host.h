@@ -1,0 +1,52 @@
+// The main window as the command line drives it: entries go in through the
+// filter list page as the menu commands put them, specifications through the
+// files page, and runs start as Go starts them.
+#pragma once
+
+#include "app/main_window_model.h"
+#include "filterlist/translation_file.h"
+#include "run/command_line.h"
+
+namespace sieveworks {
+
+class ModelCommandLineHost final : public CommandLineHost, public TranslationStatusLine {
+  public:
+    explicit ModelCommandLineHost(MainWindowModel& window) : window_(window) {}
+
+    void setInteractive(bool interactive) override { window_.state().interactive = interactive; }
+    void setQuitWhenDone() override { window_.state().quitWhenDone = true; }
+    void addFilter(std::unique_ptr<TListObject> entry) override;
+    void resetFilterList() override;
+    void clearFileList() override;
+    std::vector<std::string> fileSpecs() const override { return window_.fileList().items(); }
+    void testThenAdd(const std::string& spec) override { window_.filesPage().testThenAdd(spec); }
+    void processFile(const std::string& fileName) override {
+        window_.filesPage().processFile(fileName);
+    }
+    void loadFilterList(const std::string& path) override {
+        window_.document().loadFilterList(path);
+    }
+    std::string filterListFileName() const override { return window_.state().filterListFileName; }
+    void setFilterListFileName(const std::string& name) override {
+        window_.state().filterListFileName = name;
+    }
+    void setApplicationTitle() override { window_.state().setApplicationTitle(); }
+    void setFilterListChanged(bool changed) override {
+        window_.state().setFilterListChanged(changed);
+    }
+    void statusBarText(const std::string& text) override {
+        window_.reporting().statusBarText(text);
+    }
+    void logError(const std::string& message) override { window_.reporting().logError(message); }
+    std::unique_ptr<TFilter> assembleChain() override { return window_.create_filters(); }
+    void startRun(const std::vector<std::string>& specs, bool recursion,
+                  std::unique_ptr<TFilter> chain, bool testMode, int skipBinary,
+                  bool retainDate) override;
+    const SettingsStore& settings() const override { return window_.store(); }
+    TranslationStatusLine& translationStatus() override { return *this; }
+
+  private:
+    MainWindowModel& window_;
+};
+
+}  // namespace sieveworks
