@@ -9,7 +9,7 @@
 
 namespace sieveworks {
 
-class ModelCommandLineHost final : public CommandLineHost, public TranslationStatusLine {
+class ModelCommandLineHost : public CommandLineHost, public TranslationStatusLine {
   public:
     explicit ModelCommandLineHost(MainWindowModel& window) : window_(window) {}
 

@@ -40,6 +40,10 @@ class StatusLine {
     // The status bar's one panel, repainted at once: texts shown during long
     // operations on the window thread must become visible.
     virtual void setStatusText(const std::string& text) = 0;
+    // A failure reported while the window is not interactive (the command
+    // line is being processed). The window shows it like any status text; the
+    // console program prints it as an error.
+    virtual void reportProblem(const std::string& text) { setStatusText(text); }
 };
 
 // One use of the window's shared open or save dialog. The filter is written

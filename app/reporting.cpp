@@ -29,7 +29,7 @@ void Reporting::logError(const std::string& message) {
         boxes_.showError(message);
         return;
     }
-    statusBarText(message);
+    status_.reportProblem(message);
     // A log that cannot be written leaves the report in the status bar only:
     // there is nowhere further to report it.
     appendToLogFile(kLogFileName, message);

@@ -1,0 +1,120 @@
+#include "cli/console.h"
+
+#include <unistd.h>
+
+#include <iostream>
+
+#include "platform/text_encoding.h"
+#include "run/processing_thread.h"
+
+namespace sieveworks {
+
+namespace {
+
+// Texts of the status bar that report a problem; the rest (the welcome
+// text, what is being done) are not printed.
+bool reportsProblem(const std::string& text) {
+    for (const char* prefix :
+         {"Error - ", "Path was not found: ", "Couldn't open ", "Replacement for cell "}) {
+        if (text.rfind(prefix, 0) == 0) return true;
+    }
+    return false;
+}
+
+// The program's texts are Windows-1252; the terminal speaks UTF-8.
+std::string forTerminal(const std::string& text) {
+    std::string shown = cp1252ToUtf8(text);
+    for (std::size_t at = shown.find("\r\n"); at != std::string::npos;
+         at = shown.find("\r\n", at)) {
+        shown.replace(at, 2, "\n");
+    }
+    return shown;
+}
+
+}  // namespace
+
+class Console::Progress final : public ProgressView {
+  public:
+    explicit Progress(Console& console) : console_(console) {}
+    void showStatus(const std::string& text) override {
+        status_ = text;
+        if (reportsProblem(text)) console_.reportError(text);
+    }
+    void showFileProgress(int percent) override {
+        percent_ = percent;
+        draw();
+    }
+    void showProcessed(int count) override { processed_ = count; }
+    void showSkipped(int count) override { skipped_ = count; }
+    void showCurrentFile(const std::string& path, int) override {
+        file_ = path;
+        draw();
+    }
+    void finishProgressWindow() override {
+        console_.clearProgressLine();
+        std::cerr << "Files processed: " << processed_ << ", files skipped: " << skipped_ << ". "
+                  << status_ << std::endl;
+    }
+
+  private:
+    void draw() {
+        if (!::isatty(STDERR_FILENO) || file_.empty()) return;
+        std::string line = "[" + std::to_string(percent_) + "%] " + forTerminal(file_);
+        if (line.size() > 78) line = line.substr(0, 40) + "..." + line.substr(line.size() - 35);
+        std::cerr << "\r\033[K" << line << std::flush;
+        console_.progressShown_ = true;
+    }
+
+    Console& console_;
+    std::string status_, file_;
+    int percent_ = 0, processed_ = 0, skipped_ = 0;
+};
+
+Console::Console() = default;
+Console::~Console() = default;
+
+FrontEnd Console::frontEnd() {
+    return FrontEnd{*this, *this, *this, panels_, *this, *this, *this, *this};
+}
+
+void Console::clearProgressLine() {
+    if (progressShown_) std::cerr << "\r\033[K" << std::flush;
+    progressShown_ = false;
+}
+
+void Console::reportError(const std::string& message) {
+    clearProgressLine();
+    std::cerr << "sieveworks-cli: " << forTerminal(message) << std::endl;
+    errorReported_ = true;
+}
+
+void Console::setStatusText(const std::string& text) {
+    if (reportsProblem(text)) reportError(text);
+}
+
+Answer Console::ask(BoxKind, const std::string& question) {
+    clearProgressLine();
+    const std::string shown = forTerminal(question);
+    if (stdinIsData_ || !::isatty(STDIN_FILENO)) {
+        std::cerr << "sieveworks-cli: " << shown << "\n  (no terminal to ask: answered No)"
+                  << std::endl;
+        return Answer::No;
+    }
+    std::cerr << shown << " [y]es, [n]o, [c]ancel: " << std::flush;
+    std::string reply;
+    if (!std::getline(std::cin, reply)) return Answer::Cancel;
+    if (!reply.empty() && (reply[0] == 'y' || reply[0] == 'Y')) return Answer::Yes;
+    if (!reply.empty() && (reply[0] == 'c' || reply[0] == 'C')) return Answer::Cancel;
+    return Answer::No;
+}
+
+ProgressView& Console::createProgressView(ProcessingThread&) {
+    views_.push_back(std::make_unique<Progress>(*this));
+    return *views_.back();
+}
+
+void Console::waitForRuns(int runs) {
+    queue_.runUntil([&] { return runsEnded_ >= runs; });
+}
+
+}  // namespace sieveworks

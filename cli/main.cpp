@@ -1,0 +1,111 @@
+// sieveworks-cli: the command-line switches of the desktop program, for
+// scripts. Each run switch's run is carried out before the next argument is
+// read, and the program ends when the arguments are done. Exit status: 0 when
+// nothing failed, 1 when an error was reported, 2 when an argument could not
+// be read.
+#include <unistd.h>
+
+#include <algorithm>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/command_line_host.h"
+#include "app/main_window_model.h"
+#include "cli/console.h"
+#include "cli/standard_streams.h"
+#include "cli/usage.h"
+#include "platform/codepage.h"
+#include "run/command_line.h"
+#include "run/uninstall.h"
+#include "settings/settings_store.h"
+
+namespace sieveworks {
+namespace {
+
+// Runs happen while the arguments are read: each one to its end, and "-"
+// through standard input and output.
+class ConsoleCommandLineHost final : public ModelCommandLineHost {
+  public:
+    ConsoleCommandLineHost(MainWindowModel& window, Console& console)
+        : ModelCommandLineHost(window), console_(console) {}
+
+    void startRun(const std::vector<std::string>& specs, bool recursion,
+                  std::unique_ptr<TFilter> chain, bool testMode, int skipBinary,
+                  bool retainDate) override {
+        std::vector<std::string> files;
+        bool standardInput = false;
+        for (const std::string& spec : specs) {
+            if (spec == "-") {
+                standardInput = true;
+            } else {
+                files.push_back(spec);
+            }
+        }
+        if (standardInput) {
+            std::string error;
+            if (!convertStandardStreams(*chain, error)) console_.reportError(error);
+            if (files.empty()) return;
+        }
+        const int ended = console_.runsEnded();
+        ModelCommandLineHost::startRun(files, recursion, std::move(chain), testMode, skipBinary,
+                                       retainDate);
+        console_.waitForRuns(ended + 1);
+    }
+
+  private:
+    Console& console_;
+};
+
+std::string upperCased(std::string text) {
+    for (char& ch : text) ch = static_cast<char>(ansiUpper(static_cast<unsigned char>(ch)));
+    return text;
+}
+
+int uninstallFromTerminal(Console& console) {
+    const SettingsStore store = SettingsStore::standard();
+    const UninstallDialogs dialogs{
+        [&](const std::string& question) { return console.ask(BoxKind::Warning, question); },
+        [](const std::string& message) {
+            std::string shown = message;
+            for (std::size_t at = shown.find("\r\n"); at != std::string::npos;
+                 at = shown.find("\r\n", at)) {
+                shown.replace(at, 2, "\n");
+            }
+            std::cerr << shown << std::endl;
+        }};
+    uninstall(
+        kProductName, [&] { removeRegistryEntries(store); }, dialogs, programFolder());
+    return 0;
+}
+
+int run(const std::vector<std::string>& arguments) {
+    if (arguments.empty() || (arguments.size() == 1 && arguments[0] == "--help")) {
+        std::cout << usageText();
+        return 0;
+    }
+    if (arguments.size() == 1 && arguments[0] == "--version") {
+        std::cout << versionText() << "\n";
+        return 0;
+    }
+    Console console;
+    if (upperCased(arguments[0]) == "/UNINSTALL") return uninstallFromTerminal(console);
+    console.setStandardInputIsData(std::find(arguments.begin(), arguments.end(), "-") !=
+                                   arguments.end());
+
+    MainWindowModel window(console.frontEnd(), SettingsStore::standard());
+    window.FormCreate();
+    ConsoleCommandLineHost host(window, console);
+    CommandLine commandLine(host);
+    const CommandLineResult result = commandLine.processCommandLine(arguments);
+    if (result == CommandLineResult::Malformed) return 2;
+    return console.errorReported() ? 1 : 0;
+}
+
+}  // namespace
+}  // namespace sieveworks
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    return sieveworks::run(arguments);
+}
