@@ -10,8 +10,9 @@
 # overstruck letters ("_\bx", "x\bx") and a few Windows-1252 letters above
 # 127. Every command reads it on standard input and writes to /dev/null; the
 # figure kept is the best wall time of the runs, and MB/s is corpus bytes
-# (10^6) per second. The Unix-to-DOS row reads the same corpus with LF line
-# ends, since a CRLF input leaves nothing to convert.
+# (10^6) per second. Two rows read the same corpus with LF line ends: Unix to
+# DOS, since a CRLF input leaves nothing to convert, and ANSI codes, since
+# ansi2txt drops the CR of every CRLF.
 #
 # Before timing, both sides of each row convert the first lines of the corpus
 # and the outputs are compared: a row whose outputs are not byte-identical is
@@ -176,7 +177,7 @@ ROWS=(
     "replace_nocase|crlf|replace, any case|sed 's/cat/dog/gI'"
     "numbers|crlf|line numbers|nl -ba -nrz -w5 -s' '"
     "prefix|crlf|line prefix|sed 's/^/> /'"
-    "ansi|crlf|remove ANSI codes|ansi2txt"
+    "ansi|lf|remove ANSI codes|ansi2txt"
     "backspaces|crlf|resolve backspaces|col -b"
     "uuencode|crlf|uuencode|uuencode corpus.txt"
     "ebcdic|crlf|ASCII to EBCDIC|dd conv=ebcdic"
