@@ -63,7 +63,66 @@ std::size_t squeezePlain(const unsigned char* in, std::size_t n, char* dst, std:
     }
     return kept;
 }
+
+// Drops the trailing blanks of the lines from p, which starts a line, on,
+// 64 bytes at a time while the byte after the block can be read; returns
+// where the last line end seen leaves off.
+const unsigned char* dropTrailingBlanks(const unsigned char* p, const unsigned char* end,
+                                        Splice& output) {
+    const unsigned char* lineStart = p;
+    for (; end - p > 64; p += 64) {
+        const std::uint64_t lineEnds = scan::matches64<2>(p, {'\r', '\n'});
+        const std::uint64_t blanks = scan::matches64<2>(p, {' ', '\t'});
+        const std::uint64_t lineEndAfter = isLineEnd(p[64]) ? 1 : 0;
+        // Each run's last blank, when a line end follows it.
+        std::uint64_t lasts = blanks & ((lineEnds >> 1) | lineEndAfter << 63);
+        for (; lasts != 0; lasts &= lasts - 1) {
+            const unsigned char* runEnd = p + __builtin_ctzll(lasts) + 1;
+            const unsigned char* run = runEnd - 1;
+            while (isBlank(run[-1])) --run;  // a line end stops it
+            output.drop(run, runEnd);
+        }
+        if (lineEndAfter != 0) {
+            lineStart = p + 65;
+        } else if (lineEnds != 0) {
+            lineStart = p + 64 - __builtin_clzll(lineEnds);
+        }
+    }
+    return lineStart;
+}
 #endif
+
+// One byte of TRemoveBlankLines: the state after it, and whether it stays.
+constexpr int blankLineStep(int state, unsigned char c, bool& keep) {
+    keep = true;
+    switch (state) {
+        case 0:
+            if (c == '\r') {
+                keep = false;
+                return 1;
+            }
+            if (c == '\n') {
+                keep = false;
+                return 0;
+            }
+            return 2;
+        case 1:
+            if (isLineEnd(c)) {
+                keep = false;
+                return 0;
+            }
+            return 2;
+        case 2:
+            return c == '\n' ? 0 : c == '\r' ? 3 : 2;
+        default:  // 3
+            if (c == '\n') return 0;
+            if (c == '\r') {
+                keep = false;
+                return 1;
+            }
+            return 2;
+    }
+}
 
 }  // namespace
 
@@ -74,6 +133,24 @@ bool TRemoveBlanksFromSOL::processText(std::string_view chunk) {
     const auto* p = scan::bytes(chunk.data());
     const auto* const end = p + chunk.size();
     Splice output(p, outBuffer(chunk.size()));
+#if defined(__SSE2__)
+    // 64 bytes at a time as bit masks. A run of blanks is dropped when it
+    // starts a line: right after a line end, or at the block's start when
+    // the byte before was a line end or dropped. Adding the runs' first bits
+    // to the blanks clears exactly those runs.
+    std::uint64_t atLineStart = state == 0 ? 1 : 0;
+    for (; end - p >= 64; p += 64) {
+        const std::uint64_t lineEnds = scan::matches64<2>(p, {'\r', '\n'});
+        const std::uint64_t blanks = scan::matches64<2>(p, {' ', '\t'});
+        const std::uint64_t firsts = blanks & ((lineEnds << 1) | atLineStart);
+        const std::uint64_t dropped = blanks & ~(blanks + firsts);
+        atLineStart = (lineEnds | dropped) >> 63;
+        scan::forEachRun(dropped, p, [&output](const unsigned char* from, const unsigned char* to) {
+            output.drop(from, to);
+        });
+    }
+    state = atLineStart != 0 ? 0 : 1;
+#endif
     while (p < end) {
         if (state == 0) {
             const auto* text = p;
@@ -102,6 +179,7 @@ bool TRemoveBlanksFromEOL::processText(std::string_view chunk) {
     const auto* p = scan::bytes(chunk.data());
     const auto* const end = p + chunk.size();
     Splice output(p, outBuffer(pendingBlanks.size() + chunk.size()));
+    [[maybe_unused]] bool skipped = false;
     while (p < end) {
         // One line piece at a time: its content ends at its last non-blank.
         const auto* lineEnd = scan::findLineEnd(p, end);
@@ -120,6 +198,14 @@ bool TRemoveBlanksFromEOL::processText(std::string_view chunk) {
         }
         pendingBlanks.clear();
         p = lineEnd + 1;
+#if defined(__SSE2__)
+        if (!skipped) {
+            // Past the first line end nothing is held: go on 64 bytes at a
+            // time, looking only at the blanks right before a line end.
+            skipped = true;
+            p = dropTrailingBlanks(p, end, output);
+        }
+#endif
     }
     state = pendingBlanks.empty() ? 0 : 1;
     return pass(output.finish(end));
@@ -135,8 +221,44 @@ TRemoveBlankLines::TRemoveBlankLines(std::unique_ptr<TFilter> next)
 
 bool TRemoveBlankLines::processText(std::string_view chunk) {
     const auto* p = scan::bytes(chunk.data());
+    const auto* const begin = p;
     const auto* const end = p + chunk.size();
     Splice output(p, outBuffer(chunk.size()));
+#if defined(__SSE2__)
+    if (end - p >= 64) {
+        // Whether a line end stays depends on the two bytes before it
+        // alone: a CR stays after content, an LF after content or after a CR
+        // that stayed. The state stands for the bytes before the chunk.
+        std::uint64_t content1 = state == 2 ? 1 : 0;
+        std::uint64_t cr1 = state == 1 || state == 3 ? 1 : 0;
+        std::uint64_t content2 = state == 3 ? 1 : 0;
+        for (; end - p >= 64; p += 64) {
+            const std::uint64_t crs = scan::matches64<1>(p, {'\r'});
+            const std::uint64_t lfs = scan::matches64<1>(p, {'\n'});
+            const std::uint64_t content = ~(crs | lfs);
+            const std::uint64_t afterContent = content << 1 | content1;
+            const std::uint64_t afterCr = crs << 1 | cr1;
+            const std::uint64_t twoAfterContent = content << 2 | content1 << 1 | content2;
+            const std::uint64_t kept =
+                (crs & afterContent) | (lfs & (afterContent | (afterCr & twoAfterContent)));
+            content1 = content >> 63;
+            cr1 = crs >> 63;
+            content2 = content >> 62 & 1;
+            scan::forEachRun((crs | lfs) & ~kept, p,
+                             [&output](const unsigned char* from, const unsigned char* to) {
+                                 output.drop(from, to);
+                             });
+        }
+        // The exact state follows from the last content byte on, or, if
+        // there is none, from the chunk's start.
+        const unsigned char* q = p;
+        while (q > begin && isLineEnd(q[-1])) --q;
+        int replayed = q > begin ? 2 : state;
+        bool keep = false;
+        for (; q < p; ++q) replayed = blankLineStep(replayed, *q, keep);
+        state = replayed;
+    }
+#endif
     while (p < end) {
         if (state == 2) {
             const auto* lineEnd = scan::findLineEnd(p, end);
@@ -145,37 +267,8 @@ bool TRemoveBlankLines::processText(std::string_view chunk) {
             p = lineEnd + 1;
             continue;
         }
-        const unsigned char c = *p;
         bool keep = false;
-        switch (state) {
-            case 0:
-                if (c == '\r') {
-                    state = 1;
-                } else if (c != '\n') {
-                    keep = true;
-                    state = 2;
-                }
-                break;
-            case 1:
-                if (isLineEnd(c)) {
-                    state = 0;
-                } else {
-                    keep = true;
-                    state = 2;
-                }
-                break;
-            default:  // 3
-                if (c == '\n') {
-                    keep = true;
-                    state = 0;
-                } else if (c == '\r') {
-                    state = 1;
-                } else {
-                    keep = true;
-                    state = 2;
-                }
-                break;
-        }
+        state = blankLineStep(state, *p, keep);
         if (!keep) output.drop(p, p + 1);
         ++p;
     }

@@ -55,6 +55,37 @@ const Byte* findAny(const Byte* p, const Byte* end, const std::array<Byte, N>& b
     return end;
 }
 
+#if defined(__SSE2__)
+// Bit i is set when p[i], for each i below 64, is one of the N given bytes.
+template <std::size_t N>
+std::uint64_t matches64(const Byte* p, const std::array<Byte, N>& bytes) {
+    std::uint64_t mask = 0;
+    for (int k = 0; k < 4; ++k) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        __m128i found = _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(bytes[0])));
+        for (std::size_t j = 1; j < N; ++j)
+            found = _mm_or_si128(found,
+                                 _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(bytes[j]))));
+        mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(found)))
+                << (16 * k);
+    }
+    return mask;
+}
+
+// Calls f(from, to) for each run of set bits of mask, lowest first, with the
+// bit positions offset by base.
+template <typename F>
+void forEachRun(std::uint64_t mask, const Byte* base, F&& f) {
+    while (mask != 0) {
+        const int first = __builtin_ctzll(mask);
+        const std::uint64_t above = ~(mask >> first);
+        const int length = above == 0 ? 64 - first : __builtin_ctzll(above);
+        f(base + first, base + first + length);
+        mask &= mask + (mask & (0 - mask));  // clears the lowest run
+    }
+}
+#endif
+
 inline const Byte* findLineEnd(const Byte* p, const Byte* end) {
     return findAny<2>(p, end, {'\r', '\n'});
 }

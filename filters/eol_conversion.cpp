@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "filters/byte_scan.h"
+#include "filters/splice.h"
 
 namespace sieveworks {
 
@@ -135,6 +136,7 @@ TAutoConversion::TAutoConversion(std::unique_ptr<TFilter> next, std::string_view
     : TFromUnixConversion(std::move(next), eolBytes, false) {}
 
 bool TAutoConversion::processText(std::string_view chunk) {
+    if (eol.size() == 1 && eol[0] == '\n') return pass(crsToLineFeeds(chunk));
     const LineEnd written(eol);
     char* const start = outBuffer(2 * chunk.size() + 2);
     char* dst = start;
@@ -165,6 +167,38 @@ bool TAutoConversion::processText(std::string_view chunk) {
         p = hit + 1;
     }
     return pass(std::string_view(start, static_cast<std::size_t>(dst - start)));
+}
+
+std::string_view TAutoConversion::crsToLineFeeds(std::string_view chunk) {
+    // Every line feed is written as itself, so only the CRs change: the
+    // chunk is spliced at them. A CR's line end is written when the byte
+    // after it is known; a line feed there is that line end already.
+    const auto* p = scan::bytes(chunk.data());
+    const auto* const end = p + chunk.size();
+    Splice output(p, outBuffer(chunk.size() + 1));
+    while (p < end) {
+        if (crPending) {
+            if (*p == kLF) {
+                crPending = false;
+                ++p;
+                continue;
+            }
+            output.insert(p, '\n');
+            if (*p == kCR) {
+                output.drop(p, p + 1);
+                ++p;
+            } else {
+                crPending = false;
+            }
+            continue;
+        }
+        const auto* cr = scan::find1(p, end, kCR);
+        if (cr == end) break;
+        output.drop(cr, cr + 1);
+        crPending = true;
+        p = cr + 1;
+    }
+    return output.finish(end);
 }
 
 void TAutoConversion::startFile() {

@@ -58,6 +58,10 @@ class TAutoConversion : public TFromUnixConversion {
 
   protected:
     bool crPending = false;
+
+  private:
+    // The conversion when `eol` is a line feed.
+    std::string_view crsToLineFeeds(std::string_view chunk);
 };
 
 // Puts `eol` between records of fixedLength bytes, never after the last one.

@@ -180,20 +180,22 @@ bool TSpacesToTabs::processText(std::string_view chunk) {
             // Each cell is stored whole with a tab after it; the output then
             // moves on past the cell's trailing spaces and, if there were
             // any, the tab. No branch depends on the text.
-            const auto lastBit = 1u << (width - 1);
-            while (static_cast<std::size_t>(stop - cell) >= width && end - cell >= 16) {
+            const unsigned cellBits = (1u << width) - 1;
+            const std::size_t lineCells = static_cast<std::size_t>(stop - cell) / width;
+            const std::size_t readableCells =
+                end - cell >= 16 ? (static_cast<std::size_t>(end - cell) - 16) / width + 1 : 0;
+            for (std::size_t k = std::min(lineCells, readableCells); k > 0; --k, cell += width) {
                 const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cell));
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), bytes);
                 const auto spaces = static_cast<unsigned>(
                     _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '))));
-                // Trailing spaces of the cell: the run of ones that ends at
-                // bit width - 1.
-                const unsigned notSpaces = ~spaces & (lastBit - 1 + lastBit);
-                const std::size_t keep =
-                    notSpaces == 0 ? 0 : static_cast<std::size_t>(32 - __builtin_clz(notSpaces));
+                // The cell keeps the bytes up to its last non-space; the bit
+                // below bit 0 stands for the byte before the cell, so that
+                // a cell of spaces keeps none.
+                const unsigned marks = (~spaces & cellBits) << 1 | 1u;
+                const auto keep = static_cast<std::size_t>(31 - __builtin_clz(marks));
                 dst[keep] = '\t';
                 dst += keep + (keep < width ? 1 : 0);
-                cell += width;
             }
         }
 #endif
