@@ -76,11 +76,16 @@ std::string makeTempDir() {
     return pattern;
 }
 
+// Two megabytes of text, made once; files are cut from it at random places.
 void writeText(const std::string& path, std::size_t size, std::mt19937& rng) {
-    static const char* const words[] = {"the ", "cat ",  "sat\t",    "on ",
-                                        "a ",   "mat  ", "line\r\n", "word "};
-    std::string block;
-    while (block.size() < (1u << 20)) block += words[rng() % std::size(words)];
+    static const std::string text = [&rng] {
+        static const char* const words[] = {"the ", "cat ",  "sat\t",    "on ",
+                                            "a ",   "mat  ", "line\r\n", "word "};
+        std::string t;
+        while (t.size() < (2u << 20)) t += words[rng() % std::size(words)];
+        return t;
+    }();
+    const std::string_view block = std::string_view(text).substr(rng() % (1u << 20), 1u << 20);
     std::ofstream out(path, std::ios::binary);
     for (std::size_t written = 0; written < size;) {
         const std::size_t n = std::min(block.size(), size - written);
