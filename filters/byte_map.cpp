@@ -8,10 +8,10 @@ TByteMapFilter::TByteMapFilter(std::unique_ptr<TFilter> next, const ByteTable& t
     : TFilter(std::move(next)), table_(table) {}
 
 bool TByteMapFilter::processText(std::string_view chunk) {
-    out.resize(chunk.size());
+    char* const dst = outBuffer(chunk.size());
     translateBytes(reinterpret_cast<const std::uint8_t*>(chunk.data()),
-                   reinterpret_cast<std::uint8_t*>(out.data()), chunk.size(), table_);
-    return pass(out);
+                   reinterpret_cast<std::uint8_t*>(dst), chunk.size(), table_);
+    return pass(std::string_view(dst, chunk.size()));
 }
 
 }  // namespace sieveworks

@@ -52,6 +52,41 @@ __attribute__((target("avx2"))) void translateAvx2(const std::uint8_t* in, std::
     translateScalar(in + i, out + i, n - i, table);
 }
 
+// For a table that leaves bytes below 0x80 as they are, as the code page
+// tables do: the upper eight rows alone, half the work. Flipping bit 7 of
+// the index makes the shuffles see an upper byte as a valid position.
+__attribute__((target("avx2"))) void translateUpperAvx2(const std::uint8_t* in, std::uint8_t* out, std::size_t n,
+                                                         const ByteTable& table) {
+    __m256i rows[8];
+    for (int h = 0; h < 8; ++h) {
+        const __m128i row = _mm_loadu_si128(reinterpret_cast<const __m128i*>(table.data() + 128 + 16 * h));
+        rows[h] = _mm256_broadcastsi128_si256(row);
+    }
+    const __m256i flip = _mm256_set1_epi8(static_cast<char>(0x80));
+    std::size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+        const __m256i index = _mm256_xor_si256(bytes, flip);
+        __m256i level[8];
+        for (int h = 0; h < 8; ++h) level[h] = _mm256_shuffle_epi8(rows[h], index);
+        const __m256i bit4 = _mm256_slli_epi16(bytes, 3);
+        for (int h = 0; h < 4; ++h) level[h] = _mm256_blendv_epi8(level[2 * h], level[2 * h + 1], bit4);
+        const __m256i bit5 = _mm256_slli_epi16(bytes, 2);
+        for (int h = 0; h < 2; ++h) level[h] = _mm256_blendv_epi8(level[2 * h], level[2 * h + 1], bit5);
+        const __m256i bit6 = _mm256_slli_epi16(bytes, 1);
+        const __m256i upper = _mm256_blendv_epi8(level[0], level[1], bit6);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_blendv_epi8(bytes, upper, bytes));
+    }
+    translateScalar(in + i, out + i, n - i, table);
+}
+
+bool lowerHalfUnchanged(const ByteTable& table) {
+    for (std::size_t b = 0; b < 128; ++b) {
+        if (table[b] != b) return false;
+    }
+    return true;
+}
+
 bool haveAvx2() {
     static const bool avx2 = __builtin_cpu_supports("avx2");
     return avx2;
@@ -62,7 +97,10 @@ bool haveAvx2() {
 
 void translateBytes(const std::uint8_t* in, std::uint8_t* out, std::size_t n, const ByteTable& table) {
 #if SIEVEWORKS_X86
-    if (n >= 64 && haveAvx2()) return translateAvx2(in, out, n, table);
+    if (n >= 64 && haveAvx2()) {
+        if (lowerHalfUnchanged(table)) return translateUpperAvx2(in, out, n, table);
+        return translateAvx2(in, out, n, table);
+    }
 #endif
     translateScalar(in, out, n, table);
 }

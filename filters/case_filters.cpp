@@ -1,6 +1,7 @@
 #include "filters/case_filters.h"
 
 #include "filters/byte_scan.h"
+#include "filters/byte_translate.h"
 #include "filters/char_classes.h"
 
 #if defined(__SSE2__)
@@ -212,6 +213,24 @@ bool haveAvx2() {
     return avx2;
 }
 
+enum class CaseChange { Upper, Lower, Toggle };
+
+// Upper, lower or toggle case by the same arithmetic, 32 bytes at a time;
+// returns how many bytes it did.
+__attribute__((target("avx2"))) std::size_t changeCaseAvx2(const unsigned char* in, char* dst,
+                                                           std::size_t n, CaseChange change) {
+    std::size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+        const __m256i flip = classifyTitle(bytes).flip;
+        const __m256i changed = change == CaseChange::Upper   ? _mm256_andnot_si256(flip, bytes)
+                                : change == CaseChange::Lower ? _mm256_or_si256(bytes, flip)
+                                                              : _mm256_xor_si256(bytes, flip);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), changed);
+    }
+    return i;
+}
+
 // The rules above, byte by byte. The block path runs only while they agree
 // with the case tables and character classes, so that a change to those
 // falls back to the table loop instead of going wrong.
@@ -253,6 +272,20 @@ const TitleTables& titleTables() {
     return tables;
 }
 
+// The whole chunk through `table`, by arithmetic where the processor and
+// the case rules allow.
+std::string_view changeCase(std::string_view chunk, char* dst, CaseChange change,
+                            const ByteTable& table) {
+    const auto* in = scan::bytes(chunk.data());
+    const std::size_t n = chunk.size();
+    std::size_t done = 0;
+#if defined(__SSE2__)
+    if (titleTables().blockRulesHold && haveAvx2()) done = changeCaseAvx2(in, dst, n, change);
+#endif
+    translateBytes(in + done, reinterpret_cast<std::uint8_t*>(dst) + done, n - done, table);
+    return {dst, n};
+}
+
 }  // namespace
 
 TConvertToUpperCase::TConvertToUpperCase(std::unique_ptr<TFilter> next)
@@ -263,6 +296,18 @@ TConvertToLowerCase::TConvertToLowerCase(std::unique_ptr<TFilter> next)
 
 TConvertToToggleCase::TConvertToToggleCase(std::unique_ptr<TFilter> next)
     : TByteMapFilter(std::move(next), toggleTable()) {}
+
+bool TConvertToUpperCase::processText(std::string_view chunk) {
+    return pass(changeCase(chunk, outBuffer(chunk.size()), CaseChange::Upper, kAnsiUpper));
+}
+
+bool TConvertToLowerCase::processText(std::string_view chunk) {
+    return pass(changeCase(chunk, outBuffer(chunk.size()), CaseChange::Lower, kAnsiLower));
+}
+
+bool TConvertToToggleCase::processText(std::string_view chunk) {
+    return pass(changeCase(chunk, outBuffer(chunk.size()), CaseChange::Toggle, toggleTable()));
+}
 
 TConvertToTitleCase::TConvertToTitleCase(std::unique_ptr<TFilter> next)
     : TRemoveANSIcolour(std::move(next)) {}

@@ -10,17 +10,23 @@ namespace sieveworks {
 class TConvertToUpperCase : public TByteMapFilter {
   public:
     explicit TConvertToUpperCase(std::unique_ptr<TFilter> next);
+
+    bool processText(std::string_view chunk) override;
 };
 
 class TConvertToLowerCase : public TByteMapFilter {
   public:
     explicit TConvertToLowerCase(std::unique_ptr<TFilter> next);
+
+    bool processText(std::string_view chunk) override;
 };
 
 // Small letters become capitals and capitals small.
 class TConvertToToggleCase : public TByteMapFilter {
   public:
     explicit TConvertToToggleCase(std::unique_ptr<TFilter> next);
+
+    bool processText(std::string_view chunk) override;
 };
 
 // A word starts at a letter (not a digit) and goes on through letters,

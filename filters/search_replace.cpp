@@ -1,6 +1,7 @@
 #include "filters/search_replace.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "filters/byte_scan.h"
 #include "filters/char_classes.h"
@@ -30,6 +31,8 @@ TSearchAndReplace::TSearchAndReplace(std::unique_ptr<TFilter> next, std::string_
       wholeWord(wholeWords),
       compare_(matchCase ? kIdentity : kAnsiUpper),
       words_(wordChars()) {
+    std::memcpy(paddedReplace_.data(), replaceText.data(),
+                std::min(replaceText.size(), paddedReplace_.size()));
     for (char& ch : searchText) ch = static_cast<char>(compare_[static_cast<unsigned char>(ch)]);
     const auto n = static_cast<int>(searchText.size());
     if (n == 0) return;
@@ -76,7 +79,7 @@ void TSearchAndReplace::refute() {
     const auto m = static_cast<std::size_t>(state);
     const auto keep = static_cast<std::size_t>(fallback_[m]);
     previousByte = static_cast<unsigned char>(searchText[m - 1]);
-    out.append(pendingText, 0, m - keep);
+    emit(pendingText.data(), m - keep);
     pendingText.erase(0, m - keep);
     state = static_cast<int>(keep);
 }
@@ -91,7 +94,7 @@ void TSearchAndReplace::feed(unsigned char b) {
                 refute();
                 continue;
             }
-            out += replaceText;
+            emit(replaceText.data(), replaceText.size());
             pendingText.clear();
             previousByte = static_cast<unsigned char>(searchText[m - 1]);
             state = 0;
@@ -102,14 +105,15 @@ void TSearchAndReplace::feed(unsigned char b) {
             pendingText += static_cast<char>(b);
             ++state;
             if (!wholeWord && state == n) {
-                out += replaceText;
+                emit(replaceText.data(), replaceText.size());
                 pendingText.clear();
                 state = 0;
             }
             break;
         }
         if (state == 0) {
-            out += static_cast<char>(b);
+            const auto byte = static_cast<char>(b);
+            emit(&byte, 1);
             break;
         }
         refute();
@@ -126,6 +130,17 @@ bool TSearchAndReplace::matchesAt(const unsigned char* p, unsigned char before) 
     return !wholeWord || !words_.contains(compare_[p[n]]);
 }
 
+char* TSearchAndReplace::reserve(std::size_t more) {
+    if (out.size() - used_ < more) growBuffer(out, std::max(used_ + more, 2 * out.size()));
+    return out.data() + used_;
+}
+
+void TSearchAndReplace::emit(const char* text, std::size_t size) {
+    if (size == 0) return;
+    std::memcpy(reserve(size), text, size);
+    used_ += size;
+}
+
 const unsigned char* TSearchAndReplace::replaceUnheld(const unsigned char* p,
                                                       const unsigned char* const end) {
     const std::size_t n = searchText.size();
@@ -134,7 +149,7 @@ const unsigned char* TSearchAndReplace::replaceUnheld(const unsigned char* p,
     const unsigned char* run = p;
     const auto flush = [&](const unsigned char* to) {
         if (to == run) return;
-        out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(to - run));
+        emit(reinterpret_cast<const char*>(run), static_cast<std::size_t>(to - run));
         previousByte = compare_[to[-1]];
         run = to;
     };
@@ -144,7 +159,7 @@ const unsigned char* TSearchAndReplace::replaceUnheld(const unsigned char* p,
         if (static_cast<std::size_t>(end - hit) <= lookahead_) return false;
         if (matchesAt(hit, hit > run ? compare_[hit[-1]] : previousByte)) {
             flush(hit);
-            out += replaceText;
+            emit(replaceText.data(), replaceText.size());
             run = hit + n;
             previousByte = compare_[run[-1]];
         }
@@ -155,9 +170,15 @@ const unsigned char* TSearchAndReplace::replaceUnheld(const unsigned char* p,
     if (lastCount_ > 0) {
         // Both the first and the last byte of a candidate must fit, which
         // rules out nearly every false start at once; the candidates of 32
-        // bytes are found together and taken in turn. A start whose last
-        // byte lies beyond the chunk is left to the plain scan below.
+        // bytes are found together and taken in turn.
+        //
+        // Each block is also stored ahead, at the place it takes in the
+        // output if nothing in it is replaced; a replacement then stores the
+        // rest of the block again behind itself. So the text between
+        // occurrences is never copied on its own. Every read stays 64 bytes
+        // past the block's start, plus the search text, inside the chunk.
         const std::size_t last = n - 1;
+        const std::size_t size = replaceText.size();
         const __m128i firstA = _mm_set1_epi8(static_cast<char>(firstBytes_[0]));
         const __m128i firstB = _mm_set1_epi8(static_cast<char>(firstBytes_[firstCount_ - 1]));
         const __m128i lastA = _mm_set1_epi8(static_cast<char>(lastBytes_[0]));
@@ -169,15 +190,40 @@ const unsigned char* TSearchAndReplace::replaceUnheld(const unsigned char* p,
                 _mm_or_si128(_mm_cmpeq_epi8(head, firstA), _mm_cmpeq_epi8(head, firstB)),
                 _mm_or_si128(_mm_cmpeq_epi8(tail, lastA), _mm_cmpeq_epi8(tail, lastB)))));
         };
-        for (; static_cast<std::size_t>(end - from) >= last + 32; from += 32) {
+        const auto store32 = [](char* to, const unsigned char* at) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16)));
+        };
+        // Room for the rest of the input and the slack of the stores; a
+        // longer replacement makes sure of its own growth.
+        char* base = reserve(static_cast<std::size_t>(end - p) + 64) - used_;
+        for (; static_cast<std::size_t>(end - from) >= n + 64; from += 32) {
+            const unsigned char* stored = std::max(from, run);
+            store32(base + used_ + (stored - run), stored);
             for (unsigned mask = fits(from) | fits(from + 16) << 16; mask != 0; mask &= mask - 1) {
                 const unsigned char* hit = from + __builtin_ctz(mask);
                 if (hit < run) continue;  // inside the occurrence just replaced
-                if (!decide(hit)) {
-                    flush(hit);
-                    return hit;
+                if (!matchesAt(hit, hit > run ? compare_[hit[-1]] : previousByte)) continue;
+                used_ += static_cast<std::size_t>(hit - run);
+                if (size > n)
+                    base = reserve(size + static_cast<std::size_t>(end - hit) + 64) - used_;
+                if (size <= paddedReplace_.size()) {
+                    std::memcpy(base + used_, paddedReplace_.data(), paddedReplace_.size());
+                } else {
+                    std::memcpy(base + used_, replaceText.data(), size);
                 }
+                used_ += size;
+                run = hit + n;
+                previousByte = compare_[run[-1]];
+                store32(base + used_, run);
             }
+        }
+        if (from > run) {
+            used_ += static_cast<std::size_t>(from - run);
+            previousByte = compare_[from[-1]];
+            run = from;
         }
     }
 #endif
@@ -196,7 +242,7 @@ const unsigned char* TSearchAndReplace::replaceUnheld(const unsigned char* p,
 
 bool TSearchAndReplace::processText(std::string_view chunk) {
     if (searchText.empty()) return pass(chunk);
-    out.clear();
+    used_ = 0;
     const auto* p = scan::bytes(chunk.data());
     const auto* const end = p + chunk.size();
     while (p < end) {
@@ -206,7 +252,7 @@ bool TSearchAndReplace::processText(std::string_view chunk) {
         if (p == end) break;
         feed(*p++);
     }
-    return pass(out);
+    return pass(std::string_view(out.data(), used_));
 }
 
 void TSearchAndReplace::startFile() {
@@ -216,15 +262,15 @@ void TSearchAndReplace::startFile() {
 }
 
 bool TSearchAndReplace::endFile() {
-    out.clear();
+    used_ = 0;
     if (wholeWord && !searchText.empty() && state == static_cast<int>(searchText.size())) {
-        out += replaceText;
+        emit(replaceText.data(), replaceText.size());
     } else {
-        out += pendingText;
+        emit(pendingText.data(), pendingText.size());
     }
     pendingText.clear();
     state = 0;
-    const bool written = pass(out);
+    const bool written = pass(std::string_view(out.data(), used_));
     next->endFile();
     return written;
 }

@@ -15,6 +15,7 @@
 // were cut.
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "filters/ansi_codes.h"
@@ -53,6 +54,14 @@ class TSearchAndReplace : public TRemoveANSIcolour {
     // Writes out, from p on, what needs nothing held; returns the end of
     // the chunk or the candidate where holding starts.
     const unsigned char* replaceUnheld(const unsigned char* p, const unsigned char* end);
+
+    // The output goes to `out` through a pointer: used_ bytes are written,
+    // reserve makes room for `more` after them and returns where they go.
+    char* reserve(std::size_t more);
+    void emit(const char* text, std::size_t size);
+    std::size_t used_ = 0;
+    // The replacement padded to a fixed size, copied whole when it fits.
+    std::array<char, 32> paddedReplace_{};
 
     const ByteTable& compare_;
     const scan::ByteSet& words_;

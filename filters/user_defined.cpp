@@ -1,5 +1,6 @@
 #include "filters/user_defined.h"
 
+#include <bit>
 #include <cstring>
 
 #include "filters/byte_translate.h"
@@ -30,21 +31,31 @@ bool TUserDefined::processText(std::string_view chunk) {
     const std::size_t n = chunk.size();
     switch (mode_) {
         case Mode::OneByte: {
-            out.resize(n);
-            translateBytes(in, reinterpret_cast<std::uint8_t*>(out.data()), n, single_);
-            break;
+            char* const dst = outBuffer(n);
+            translateBytes(in, reinterpret_cast<std::uint8_t*>(dst), n, single_);
+            return pass(std::string_view(dst, n));
         }
         case Mode::Packed: {
             // Every store writes eight bytes; the slack keeps the last inside.
             // The buffer only grows, so it is not cleared again per chunk.
-            const std::size_t need = n * sizeof(std::uint64_t) + sizeof(std::uint64_t);
-            if (out.size() < need) out.resize(need);
-            char* dst = out.data();
+            char* const dst = outBuffer(n * sizeof(std::uint64_t) + sizeof(std::uint64_t));
             std::size_t used = 0;
-            for (std::size_t i = 0; i < n; ++i) {
-                std::memcpy(dst + used, &packed_[in[i]], sizeof(std::uint64_t));
-                used += length_[in[i]];
+            const auto put = [&](unsigned char b) {
+                std::memcpy(dst + used, &packed_[b], sizeof(std::uint64_t));
+                used += length_[b];
+            };
+            std::size_t i = 0;
+            // Eight input bytes are read at once, lowest address in the low
+            // byte: reading each one on its own right behind the stores to
+            // the output halves the speed.
+            if constexpr (std::endian::native == std::endian::little) {
+                for (; i + 8 <= n; i += 8) {
+                    std::uint64_t bytes;
+                    std::memcpy(&bytes, in + i, sizeof bytes);
+                    for (int k = 0; k < 8; ++k) put(static_cast<unsigned char>(bytes >> (8 * k)));
+                }
             }
+            for (; i < n; ++i) put(in[i]);
             return pass(std::string_view(dst, used));
         }
         case Mode::General:
