@@ -15,7 +15,6 @@
 #include "cli/console.h"
 #include "cli/standard_streams.h"
 #include "cli/usage.h"
-#include "platform/codepage.h"
 #include "run/command_line.h"
 #include "run/uninstall.h"
 #include "settings/settings_store.h"
@@ -56,11 +55,6 @@ class ConsoleCommandLineHost final : public ModelCommandLineHost {
   private:
     Console& console_;
 };
-
-std::string upperCased(std::string text) {
-    for (char& ch : text) ch = static_cast<char>(ansiUpper(static_cast<unsigned char>(ch)));
-    return text;
-}
 
 int uninstallFromTerminal(Console& console) {
     const SettingsStore store = SettingsStore::standard();

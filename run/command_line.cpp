@@ -37,12 +37,6 @@ enum class Outcome {
     Stop,     // the argument could not be read; reported, processing ends
 };
 
-std::string upperCased(const std::string& text) {
-    std::string upper = text;
-    for (char& ch : upper) ch = static_cast<char>(ansiUpper(static_cast<unsigned char>(ch)));
-    return upper;
-}
-
 // A whole decimal integer, optionally signed, within 32 bits.
 bool parseInteger(std::string_view text, std::int32_t& value) {
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
@@ -62,6 +56,12 @@ int letterKind(std::string_view letters, int firstKind, char letter) {
 }
 
 }  // namespace
+
+std::string upperCased(const std::string& text) {
+    std::string upper = text;
+    for (char& ch : upper) ch = static_cast<char>(ansiUpper(static_cast<unsigned char>(ch)));
+    return upper;
+}
 
 bool isSwitchShaped(const std::string& argument) {
     if (argument.empty() || argument[0] != '/') return false;

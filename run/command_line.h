@@ -103,4 +103,7 @@ class CommandLine {
 // decides whether an argument that begins with "/" is a switch.
 bool isSwitchShaped(const std::string& argument);
 
+// An argument as its switch letters are compared: upper-cased byte by byte.
+std::string upperCased(const std::string& text);
+
 }  // namespace sieveworks
