@@ -181,21 +181,25 @@ bool TSpacesToTabs::processText(std::string_view chunk) {
             // moves on past the cell's trailing spaces and, if there were
             // any, the tab. No branch depends on the text.
             const unsigned cellBits = (1u << width) - 1;
-            const std::size_t lineCells = static_cast<std::size_t>(stop - cell) / width;
-            const std::size_t readableCells =
-                end - cell >= 16 ? (static_cast<std::size_t>(end - cell) - 16) / width + 1 : 0;
-            for (std::size_t k = std::min(lineCells, readableCells); k > 0; --k, cell += width) {
-                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cell));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), bytes);
-                const auto spaces = static_cast<unsigned>(
-                    _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '))));
-                // The cell keeps the bytes up to its last non-space; the bit
-                // below bit 0 stands for the byte before the cell, so that
-                // a cell of spaces keeps none.
-                const unsigned marks = (~spaces & cellBits) << 1 | 1u;
-                const auto keep = static_cast<std::size_t>(31 - __builtin_clz(marks));
-                dst[keep] = '\t';
-                dst += keep + (keep < width ? 1 : 0);
+            const auto lineRoom = static_cast<std::size_t>(stop - cell);
+            const auto readRoom = static_cast<std::size_t>(end - cell);
+            if (lineRoom >= width && readRoom >= 16) {
+                // The last cell that ends inside the line and can be read
+                // whole.
+                const char* const lastCell = cell + std::min(lineRoom - width, readRoom - 16);
+                for (; cell <= lastCell; cell += width) {
+                    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cell));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), bytes);
+                    const auto spaces = static_cast<unsigned>(
+                        _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '))));
+                    // The cell keeps the bytes up to its last non-space; the bit
+                    // below bit 0 stands for the byte before the cell, so that
+                    // a cell of spaces keeps none.
+                    const unsigned marks = (~spaces & cellBits) << 1 | 1u;
+                    const auto keep = static_cast<std::size_t>(31 - __builtin_clz(marks));
+                    dst[keep] = '\t';
+                    dst += keep + (keep < width ? 1 : 0);
+                }
             }
         }
 #endif
@@ -216,7 +220,16 @@ bool TSpacesToTabs::processText(std::string_view chunk) {
         // The line end cuts the cell short: it goes out unchanged.
         copy(heldText.data(), heldText.size());
         heldText.clear();
-        copy(cell, static_cast<std::size_t>(stop - cell));
+#if defined(__SSE2__)
+        if (stop - cell <= 16 && end - cell >= 16) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(cell)));
+            dst += stop - cell;
+        } else
+#endif
+        {
+            copy(cell, static_cast<std::size_t>(stop - cell));
+        }
         *dst++ = *stop;
         p = stop + 1;
     }

@@ -9,6 +9,25 @@
 
 namespace sieveworks {
 
+namespace {
+
+// The last space in [p, p + size), or null. Most lines break a few bytes
+// before their end, so the last sixteen bytes are looked at first.
+const void* lastSpace(const char* p, std::size_t size) {
+#if defined(__SSE2__)
+    if (size >= 16) {
+        const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + size - 16));
+        const auto spaces =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(tail, _mm_set1_epi8(' '))));
+        if (spaces != 0) return p + size - 16 + (31 - __builtin_clz(spaces));
+        size -= 16;
+    }
+#endif
+    return memrchr(p, ' ', size);
+}
+
+}  // namespace
+
 TWordWrap::TWordWrap(std::unique_ptr<TFilter> next, int width)
     : TResolveBackspaces(std::move(next)), columnWidth(std::max(width, 1)) {}
 
@@ -55,7 +74,7 @@ bool TWordWrap::processText(std::string_view chunk) {
         }
         // The line goes on in this chunk: break it in place.
         while (heldText.empty() && static_cast<std::size_t>(lineEnd - p) > width) {
-            const void* space = memrchr(p, ' ', width + 1);
+            const void* space = lastSpace(p, width + 1);
             const std::size_t cut =
                 space ? static_cast<std::size_t>(static_cast<const char*>(space) - p) + 1 : width;
             put(p, cut);
