@@ -179,7 +179,7 @@ bool TRemoveBlanksFromEOL::processText(std::string_view chunk) {
     const auto* p = scan::bytes(chunk.data());
     const auto* const end = p + chunk.size();
     Splice output(p, outBuffer(pendingBlanks.size() + chunk.size()));
-    [[maybe_unused]] bool skipped = false;
+    [[maybe_unused]] bool blocksDone = false;
     while (p < end) {
         // One line piece at a time: its content ends at its last non-blank.
         const auto* lineEnd = scan::findLineEnd(p, end);
@@ -199,10 +199,10 @@ bool TRemoveBlanksFromEOL::processText(std::string_view chunk) {
         pendingBlanks.clear();
         p = lineEnd + 1;
 #if defined(__SSE2__)
-        if (!skipped) {
+        if (!blocksDone) {
             // Past the first line end nothing is held: go on 64 bytes at a
             // time, looking only at the blanks right before a line end.
-            skipped = true;
+            blocksDone = true;
             p = dropTrailingBlanks(p, end, output);
         }
 #endif

@@ -24,7 +24,8 @@
 // Chunks are byte strings of any content, NUL included, passed by view; a
 // stage never changes its input. Each stage builds its output in a buffer of
 // its own that keeps its capacity, so steady-state processing allocates
-// nothing per chunk.
+// nothing per chunk; a stage that leaves a chunk as it is may pass the chunk
+// itself on instead. A view is valid only during the call it is passed to.
 //
 // Ownership: a stage owns the stage behind it, so destroying the head destroys
 // the chain. The sink is the exception: it is only borrowed, attached with

@@ -105,7 +105,7 @@ bool TAddQuotesToSOL::processText(std::string_view chunk) {
     const std::size_t size = linePrefix.size();
     if (size <= kShortPrefix) {
         // A short prefix is copied as a fixed block; what follows overwrites
-        // the part past its end.
+        // the bytes past its end.
         const char* block = shortPrefix_.data();
         return pass(prefixLines(chunk, state, out, kShortPrefix, [block, size](char* dst) {
             std::memcpy(dst, block, kShortPrefix);

@@ -175,8 +175,9 @@ const unsigned char* TSearchAndReplace::replaceUnheld(const unsigned char* p,
         // Each block is also stored ahead, at the place it takes in the
         // output if nothing in it is replaced; a replacement then stores the
         // rest of the block again behind itself. So the text between
-        // occurrences is never copied on its own. Every read stays 64 bytes
-        // past the block's start, plus the search text, inside the chunk.
+        // occurrences is never copied on its own. No read reaches further
+        // than 64 bytes and the search text's length past a block's start,
+        // which the loop keeps inside the chunk.
         const std::size_t last = n - 1;
         const std::size_t size = replaceText.size();
         const __m128i firstA = _mm_set1_epi8(static_cast<char>(firstBytes_[0]));
