@@ -80,8 +80,34 @@ __attribute__((target("avx2"))) void translateUpperAvx2(const std::uint8_t* in, 
     translateScalar(in + i, out + i, n - i, table);
 }
 
-bool lowerHalfUnchanged(const ByteTable& table) {
-    for (std::size_t b = 0; b < 128; ++b) {
+// The same for a table that leaves bytes from 0x80 on as they are, as
+// tables that change only ASCII do: the lower eight rows alone.
+__attribute__((target("avx2"))) void translateLowerAvx2(const std::uint8_t* in, std::uint8_t* out, std::size_t n,
+                                                         const ByteTable& table) {
+    __m256i rows[8];
+    for (int h = 0; h < 8; ++h) {
+        const __m128i row = _mm_loadu_si128(reinterpret_cast<const __m128i*>(table.data() + 16 * h));
+        rows[h] = _mm256_broadcastsi128_si256(row);
+    }
+    std::size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+        __m256i level[8];
+        for (int h = 0; h < 8; ++h) level[h] = _mm256_shuffle_epi8(rows[h], bytes);
+        const __m256i bit4 = _mm256_slli_epi16(bytes, 3);
+        for (int h = 0; h < 4; ++h) level[h] = _mm256_blendv_epi8(level[2 * h], level[2 * h + 1], bit4);
+        const __m256i bit5 = _mm256_slli_epi16(bytes, 2);
+        for (int h = 0; h < 2; ++h) level[h] = _mm256_blendv_epi8(level[2 * h], level[2 * h + 1], bit5);
+        const __m256i bit6 = _mm256_slli_epi16(bytes, 1);
+        const __m256i lower = _mm256_blendv_epi8(level[0], level[1], bit6);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_blendv_epi8(lower, bytes, bytes));
+    }
+    translateScalar(in + i, out + i, n - i, table);
+}
+
+// Whether the table maps each byte of [from, from + 128) to itself.
+bool halfUnchanged(const ByteTable& table, std::size_t from) {
+    for (std::size_t b = from; b < from + 128; ++b) {
         if (table[b] != b) return false;
     }
     return true;
@@ -98,7 +124,8 @@ bool haveAvx2() {
 void translateBytes(const std::uint8_t* in, std::uint8_t* out, std::size_t n, const ByteTable& table) {
 #if SIEVEWORKS_X86
     if (n >= 64 && haveAvx2()) {
-        if (lowerHalfUnchanged(table)) return translateUpperAvx2(in, out, n, table);
+        if (halfUnchanged(table, 0)) return translateUpperAvx2(in, out, n, table);
+        if (halfUnchanged(table, 128)) return translateLowerAvx2(in, out, n, table);
         return translateAvx2(in, out, n, table);
     }
 #endif
