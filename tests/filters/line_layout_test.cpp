@@ -48,6 +48,10 @@ TEST(LineLayout, ConvertsTabs) {
         {"unfinished cell", stage<TSpacesToTabs>(4), "    ab", "\tab"},
         {"line end cuts a cell", stage<TSpacesToTabs>(4), "a  \nb   c", "a  \nb\tc"},
         {"tab counts as one column", stage<TSpacesToTabs>(4), "\t   x", "\t\tx"},
+        {"wide tab stop", stage<TTabsToSpaces>(100), "ab\tc", "ab" + std::string(98, ' ') + "c"},
+        {"wide cells", stage<TSpacesToTabs>(100),
+         "ab" + std::string(198, ' ') + "c" + std::string(99, 'd') + " ",
+         "ab\t\tc" + std::string(99, 'd') + " "},
     });
 }
 
