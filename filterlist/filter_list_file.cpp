@@ -102,7 +102,8 @@ class FilterListParser {
             // A record of a few bytes can stand for an entry of kilobytes (a
             // blank translation table): no list the program writes comes near
             // this, and a crafted file must not exhaust memory.
-            if (entries_.size() >= kMaxFilterListEntries) fail("Too many entries in the filter list");
+            if (entries_.size() >= kMaxFilterListEntries)
+                fail("Too many entries in the filter list");
             entries_.push_back(std::move(record.entry));
         }
     }

@@ -50,7 +50,9 @@ void MemoryPanels::setCaption(Label label, std::string_view caption) {
     captions_[label] = std::string(caption);
 }
 
-void MemoryPanels::setMemoText(Memo memo, std::string_view text) { memos_[memo] = std::string(text); }
+void MemoryPanels::setMemoText(Memo memo, std::string_view text) {
+    memos_[memo] = std::string(text);
+}
 
 void MemoryPanels::setText(TextBox box, std::string_view text) {
     update(texts_.at(box), std::string(text));

@@ -9,7 +9,8 @@ namespace sieveworks {
 
 namespace {
 
-void translateScalar(const std::uint8_t* in, std::uint8_t* out, std::size_t n, const ByteTable& table) {
+void translateScalar(const std::uint8_t* in, std::uint8_t* out, std::size_t n,
+                     const ByteTable& table) {
     std::size_t i = 0;
     for (; i + 4 <= n; i += 4) {
         out[i] = table[in[i]];
@@ -26,11 +27,12 @@ void translateScalar(const std::uint8_t* in, std::uint8_t* out, std::size_t n, c
 // only at the top bit of each mask byte, so the high nibble's bits are
 // shifted up there in turn; the bits a 16-bit shift moves across a byte
 // boundary land below bit 7 and are never looked at.
-__attribute__((target("avx2"))) void translateAvx2(const std::uint8_t* in, std::uint8_t* out, std::size_t n,
-                                                    const ByteTable& table) {
+__attribute__((target("avx2"))) void translateAvx2(const std::uint8_t* in, std::uint8_t* out,
+                                                   std::size_t n, const ByteTable& table) {
     __m256i rows[16];
     for (int h = 0; h < 16; ++h) {
-        const __m128i row = _mm_loadu_si128(reinterpret_cast<const __m128i*>(table.data() + 16 * h));
+        const __m128i row =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(table.data() + 16 * h));
         rows[h] = _mm256_broadcastsi128_si256(row);
     }
     const __m256i lowMask = _mm256_set1_epi8(0x0F);
@@ -41,11 +43,14 @@ __attribute__((target("avx2"))) void translateAvx2(const std::uint8_t* in, std::
         __m256i level[16];
         for (int h = 0; h < 16; ++h) level[h] = _mm256_shuffle_epi8(rows[h], low);
         const __m256i bit4 = _mm256_slli_epi16(bytes, 3);
-        for (int h = 0; h < 8; ++h) level[h] = _mm256_blendv_epi8(level[2 * h], level[2 * h + 1], bit4);
+        for (int h = 0; h < 8; ++h)
+            level[h] = _mm256_blendv_epi8(level[2 * h], level[2 * h + 1], bit4);
         const __m256i bit5 = _mm256_slli_epi16(bytes, 2);
-        for (int h = 0; h < 4; ++h) level[h] = _mm256_blendv_epi8(level[2 * h], level[2 * h + 1], bit5);
+        for (int h = 0; h < 4; ++h)
+            level[h] = _mm256_blendv_epi8(level[2 * h], level[2 * h + 1], bit5);
         const __m256i bit6 = _mm256_slli_epi16(bytes, 1);
-        for (int h = 0; h < 2; ++h) level[h] = _mm256_blendv_epi8(level[2 * h], level[2 * h + 1], bit6);
+        for (int h = 0; h < 2; ++h)
+            level[h] = _mm256_blendv_epi8(level[2 * h], level[2 * h + 1], bit6);
         const __m256i result = _mm256_blendv_epi8(level[0], level[1], bytes);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), result);
     }
@@ -55,11 +60,12 @@ __attribute__((target("avx2"))) void translateAvx2(const std::uint8_t* in, std::
 // For a table that leaves bytes below 0x80 as they are, as the code page
 // tables do: the upper eight rows alone, half the work. Flipping bit 7 of
 // the index makes the shuffles see an upper byte as a valid position.
-__attribute__((target("avx2"))) void translateUpperAvx2(const std::uint8_t* in, std::uint8_t* out, std::size_t n,
-                                                         const ByteTable& table) {
+__attribute__((target("avx2"))) void translateUpperAvx2(const std::uint8_t* in, std::uint8_t* out,
+                                                        std::size_t n, const ByteTable& table) {
     __m256i rows[8];
     for (int h = 0; h < 8; ++h) {
-        const __m128i row = _mm_loadu_si128(reinterpret_cast<const __m128i*>(table.data() + 128 + 16 * h));
+        const __m128i row =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(table.data() + 128 + 16 * h));
         rows[h] = _mm256_broadcastsi128_si256(row);
     }
     const __m256i flip = _mm256_set1_epi8(static_cast<char>(0x80));
@@ -70,23 +76,27 @@ __attribute__((target("avx2"))) void translateUpperAvx2(const std::uint8_t* in, 
         __m256i level[8];
         for (int h = 0; h < 8; ++h) level[h] = _mm256_shuffle_epi8(rows[h], index);
         const __m256i bit4 = _mm256_slli_epi16(bytes, 3);
-        for (int h = 0; h < 4; ++h) level[h] = _mm256_blendv_epi8(level[2 * h], level[2 * h + 1], bit4);
+        for (int h = 0; h < 4; ++h)
+            level[h] = _mm256_blendv_epi8(level[2 * h], level[2 * h + 1], bit4);
         const __m256i bit5 = _mm256_slli_epi16(bytes, 2);
-        for (int h = 0; h < 2; ++h) level[h] = _mm256_blendv_epi8(level[2 * h], level[2 * h + 1], bit5);
+        for (int h = 0; h < 2; ++h)
+            level[h] = _mm256_blendv_epi8(level[2 * h], level[2 * h + 1], bit5);
         const __m256i bit6 = _mm256_slli_epi16(bytes, 1);
         const __m256i upper = _mm256_blendv_epi8(level[0], level[1], bit6);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_blendv_epi8(bytes, upper, bytes));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                            _mm256_blendv_epi8(bytes, upper, bytes));
     }
     translateScalar(in + i, out + i, n - i, table);
 }
 
 // The same for a table that leaves bytes from 0x80 on as they are, as
 // tables that change only ASCII do: the lower eight rows alone.
-__attribute__((target("avx2"))) void translateLowerAvx2(const std::uint8_t* in, std::uint8_t* out, std::size_t n,
-                                                         const ByteTable& table) {
+__attribute__((target("avx2"))) void translateLowerAvx2(const std::uint8_t* in, std::uint8_t* out,
+                                                        std::size_t n, const ByteTable& table) {
     __m256i rows[8];
     for (int h = 0; h < 8; ++h) {
-        const __m128i row = _mm_loadu_si128(reinterpret_cast<const __m128i*>(table.data() + 16 * h));
+        const __m128i row =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(table.data() + 16 * h));
         rows[h] = _mm256_broadcastsi128_si256(row);
     }
     std::size_t i = 0;
@@ -95,12 +105,15 @@ __attribute__((target("avx2"))) void translateLowerAvx2(const std::uint8_t* in, 
         __m256i level[8];
         for (int h = 0; h < 8; ++h) level[h] = _mm256_shuffle_epi8(rows[h], bytes);
         const __m256i bit4 = _mm256_slli_epi16(bytes, 3);
-        for (int h = 0; h < 4; ++h) level[h] = _mm256_blendv_epi8(level[2 * h], level[2 * h + 1], bit4);
+        for (int h = 0; h < 4; ++h)
+            level[h] = _mm256_blendv_epi8(level[2 * h], level[2 * h + 1], bit4);
         const __m256i bit5 = _mm256_slli_epi16(bytes, 2);
-        for (int h = 0; h < 2; ++h) level[h] = _mm256_blendv_epi8(level[2 * h], level[2 * h + 1], bit5);
+        for (int h = 0; h < 2; ++h)
+            level[h] = _mm256_blendv_epi8(level[2 * h], level[2 * h + 1], bit5);
         const __m256i bit6 = _mm256_slli_epi16(bytes, 1);
         const __m256i lower = _mm256_blendv_epi8(level[0], level[1], bit6);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_blendv_epi8(lower, bytes, bytes));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                            _mm256_blendv_epi8(lower, bytes, bytes));
     }
     translateScalar(in + i, out + i, n - i, table);
 }
@@ -121,7 +134,8 @@ bool haveAvx2() {
 
 }  // namespace
 
-void translateBytes(const std::uint8_t* in, std::uint8_t* out, std::size_t n, const ByteTable& table) {
+void translateBytes(const std::uint8_t* in, std::uint8_t* out, std::size_t n,
+                    const ByteTable& table) {
 #if SIEVEWORKS_X86
     if (n >= 64 && haveAvx2()) {
         if (halfUnchanged(table, 0)) return translateUpperAvx2(in, out, n, table);

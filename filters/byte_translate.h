@@ -10,6 +10,7 @@
 
 namespace sieveworks {
 
-void translateBytes(const std::uint8_t* in, std::uint8_t* out, std::size_t n, const ByteTable& table);
+void translateBytes(const std::uint8_t* in, std::uint8_t* out, std::size_t n,
+                    const ByteTable& table);
 
 }  // namespace sieveworks
