@@ -9,28 +9,14 @@
 #include <string>
 
 #include "settings/std_registry.h"
+#include "tests/settings/temp_folder.h"
 
 namespace sieveworks {
 namespace {
 
 namespace fs = std::filesystem;
 
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string name = ::testing::TempDir() + "sieveworks-settings-XXXXXX";
-        if (::mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = name;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
+using test::TempFolder;
 
 // Sets or clears an environment variable for one scope, so the user's own
 // configuration is never touched and later tests see the real environment.

@@ -1,4 +1,5 @@
 #include "settings/std_registry.h"
+#include "tests/settings/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -29,22 +30,7 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 using Limits = std::numeric_limits<std::int32_t>;
 
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string name = ::testing::TempDir() + "sieveworks-settings-XXXXXX";
-        if (::mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = name;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
+using test::TempFolder;
 
 void writeRaw(const fs::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary) << text;
