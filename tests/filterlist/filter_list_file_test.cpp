@@ -1,11 +1,13 @@
 #include "filterlist/filter_list_file.h"
 
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "tests/filterlist/hex_bytes.h"
 
 #include <filesystem>
 #include <fstream>
@@ -30,25 +32,8 @@ namespace fs = std::filesystem;
 
 // --- bytes -------------------------------------------------------------------
 
-std::string fromHex(std::string_view text) {
-    std::string result;
-    std::istringstream in{std::string(text)};
-    std::string pair;
-    while (in >> pair) result += static_cast<char>(std::stoi(pair, nullptr, 16));
-    return result;
-}
-
-std::string hex(std::string_view data) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string result;
-    for (const char c : data) {
-        const auto b = static_cast<unsigned char>(c);
-        if (!result.empty()) result += ' ';
-        result += kDigits[b >> 4];
-        result += kDigits[b & 15];
-    }
-    return result;
-}
+using test::fromHex;
+using test::hex;
 
 // Pieces of a file, so that a crafted case reads like the layout it varies.
 std::string name(std::string_view text) {

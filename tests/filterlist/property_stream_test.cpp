@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/filterlist/hex_bytes.h"
+
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -17,17 +19,7 @@ std::string bytes(std::initializer_list<int> values) {
     return result;
 }
 
-std::string hex(std::string_view data) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string result;
-    for (const char c : data) {
-        const auto b = static_cast<unsigned char>(c);
-        if (!result.empty()) result += ' ';
-        result += kDigits[b >> 4];
-        result += kDigits[b & 15];
-    }
-    return result;
-}
+using test::hex;
 
 std::string messageOf(const std::function<void()>& action) {
     try {
