@@ -7,7 +7,6 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include "tests/filterlist/hex_bytes.h"
 
 #include <filesystem>
 #include <fstream>
@@ -24,6 +23,7 @@
 #include "filterlist/search_object.h"
 #include "filterlist/string_object.h"
 #include "filterlist/user_object.h"
+#include "tests/filterlist/hex_bytes.h"
 
 namespace sieveworks {
 namespace {

@@ -1,8 +1,7 @@
 #include "filterlist/property_stream.h"
+#include "tests/filterlist/hex_bytes.h"
 
 #include <gtest/gtest.h>
-
-#include "tests/filterlist/hex_bytes.h"
 
 #include <cstdint>
 #include <functional>
