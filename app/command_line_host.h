@@ -37,6 +37,9 @@ class ModelCommandLineHost : public CommandLineHost, public TranslationStatusLin
     void statusBarText(const std::string& text) override {
         window_.reporting().statusBarText(text);
     }
+    void statusBarProblem(const Problem& problem) override {
+        window_.reporting().statusBarProblem(problem);
+    }
     void logError(const std::string& message) override { window_.reporting().logError(message); }
     std::unique_ptr<TFilter> assembleChain() override { return window_.create_filters(); }
     void startRun(const std::vector<std::string>& specs, bool recursion,

@@ -18,6 +18,7 @@
 #include "app/file_options.h"
 #include "app/pages.h"
 #include "filterlist/editor_panels.h"
+#include "platform/problem.h"
 #include "run/run_window.h"
 
 namespace sieveworks {
@@ -40,10 +41,13 @@ class StatusLine {
     // The status bar's one panel, repainted at once: texts shown during long
     // operations on the window thread must become visible.
     virtual void setStatusText(const std::string& text) = 0;
-    // A failure reported while the window is not interactive (the command
-    // line is being processed). The window shows it like any status text; the
-    // console program prints it as an error.
-    virtual void reportProblem(const std::string& text) { setStatusText(text); }
+    // A problem for the status bar: a failure reported while the window is
+    // not interactive (the command line is being processed), or a status
+    // text that reports one. The window shows it like any status text, and
+    // an unmatched specification not at all; the console program prints it.
+    virtual void reportProblem(const Problem& problem) {
+        if (problem.severity != Severity::Unmatched) setStatusText(problem.message);
+    }
 };
 
 // One use of the window's shared open or save dialog. The filter is written

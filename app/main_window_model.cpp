@@ -159,6 +159,10 @@ void MainWindowModel::TranslationHost::statusBarText(const std::string& text) {
     window_.reporting_.statusBarText(text);
 }
 
+void MainWindowModel::TranslationHost::statusBarProblem(const Problem& problem) {
+    window_.reporting_.statusBarProblem(problem);
+}
+
 bool MainWindowModel::TranslationHost::confirmWarning(const std::string& question) {
     return window_.frontEnd_.boxes.ask(BoxKind::Warning, question) == Answer::Yes;
 }

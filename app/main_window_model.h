@@ -129,6 +129,7 @@ class MainWindowModel final : private PageHost {
       public:
         explicit TranslationHost(MainWindowModel& window) : window_(window) {}
         void statusBarText(const std::string& text) override;
+        void statusBarProblem(const Problem& problem) override;
         bool confirmWarning(const std::string& question) override;
         void setFilterListChanged(bool changed) override;
         void commitEditedEntry() override;

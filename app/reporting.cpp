@@ -24,15 +24,19 @@ bool appendToLogFile(const std::string& path, std::string_view message) {
     return file.close() && whole;
 }
 
-void Reporting::logError(const std::string& message) {
-    if (state_.interactive) {
-        boxes_.showError(message);
+void Reporting::report(const Problem& problem) {
+    if (problem.severity == Severity::Unmatched) {
+        status_.reportProblem(problem);
         return;
     }
-    status_.reportProblem(message);
+    if (state_.interactive) {
+        boxes_.showError(problem.message);
+        return;
+    }
+    status_.reportProblem(problem);
     // A log that cannot be written leaves the report in the status bar only:
     // there is nowhere further to report it.
-    appendToLogFile(kLogFileName, message);
+    appendToLogFile(kLogFileName, problem.message);
 }
 
 }  // namespace sieveworks

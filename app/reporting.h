@@ -31,8 +31,12 @@ class Reporting final : public TranslationStatusLine {
     Reporting(const WindowState& state, MessageBoxes& boxes, StatusLine& status)
         : state_(state), boxes_(boxes), status_(status) {}
 
-    void logError(const std::string& message);
+    void logError(const std::string& message) { report({Severity::Error, message}); }
+    // Errors and warnings as logError; an unmatched specification only
+    // reaches the status line's reportProblem.
+    void report(const Problem& problem);
     void statusBarText(const std::string& message) override { status_.setStatusText(message); }
+    void statusBarProblem(const Problem& problem) override { status_.reportProblem(problem); }
     void statusBarStandardText() { statusBarText(kStandardStatusText); }
 
   private:

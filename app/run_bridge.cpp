@@ -12,7 +12,7 @@ void RunBridge::statusBarText(const std::string& text) { window_.reporting_.stat
 
 void RunBridge::toggleClipboardButton() { window_.toggleClipboardButton(); }
 
-void RunBridge::logError(const std::string& message) { window_.reporting_.logError(message); }
+void RunBridge::reportProblem(const Problem& problem) { window_.reporting_.report(problem); }
 
 void RunBridge::reduceThreadcount() {
     window_.reduceThreadcount();

@@ -5,7 +5,7 @@
 // bar and logError, the Clipboard button toggle to its buttons, and a run's
 // end to its reduceThreadcount. The host then hears of that end too, through
 // its own reduceThreadcount, once the model has counted it (a console program
-// waits for its runs that way); the host's statusBarText, logError,
+// waits for its runs that way); the host's statusBarText, reportProblem,
 // toggleClipboardButton and askUser are not used.
 #pragma once
 
@@ -29,7 +29,7 @@ class RunBridge final : public RunWindow {
     Answer askUser(const std::string& question) override;
     void statusBarText(const std::string& text) override;
     void toggleClipboardButton() override;
-    void logError(const std::string& message) override;
+    void reportProblem(const Problem& problem) override;
     void reduceThreadcount() override;
 
   private:

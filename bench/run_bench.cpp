@@ -34,7 +34,7 @@ class QuietWindow final : public RunWindow, private ProgressView {
     Answer askUser(const std::string&) override { return Answer::No; }
     void statusBarText(const std::string&) override {}
     void toggleClipboardButton() override {}
-    void logError(const std::string& message) override { errors += message + "\n"; }
+    void reportProblem(const Problem& problem) override { errors += problem.message + "\n"; }
     void reduceThreadcount() override { done_ = true; }
     Clipboard& clipboard() override { return clipboard_; }
 

@@ -11,16 +11,6 @@ namespace sieveworks {
 
 namespace {
 
-// Texts of the status bar that report a problem; the rest (the welcome
-// text, what is being done) are not printed.
-bool reportsProblem(const std::string& text) {
-    for (const char* prefix :
-         {"Error - ", "Path was not found: ", "Couldn't open ", "Replacement for cell "}) {
-        if (text.rfind(prefix, 0) == 0) return true;
-    }
-    return false;
-}
-
 // The program's texts are Windows-1252; the terminal speaks UTF-8.
 std::string forTerminal(const std::string& text) {
     std::string shown = cp1252ToUtf8(text);
@@ -36,10 +26,7 @@ std::string forTerminal(const std::string& text) {
 class Console::Progress final : public ProgressView {
   public:
     explicit Progress(Console& console) : console_(console) {}
-    void showStatus(const std::string& text) override {
-        status_ = text;
-        if (reportsProblem(text)) console_.reportError(text);
-    }
+    void showStatus(const std::string& text) override { status_ = text; }
     void showFileProgress(int percent) override {
         percent_ = percent;
         draw();
@@ -82,15 +69,16 @@ void Console::clearProgressLine() {
     progressShown_ = false;
 }
 
-void Console::reportError(const std::string& message) {
+void Console::reportProblem(const Problem& problem) {
     clearProgressLine();
-    std::cerr << "sieveworks-cli: " << forTerminal(message) << std::endl;
-    errorReported_ = true;
+    std::cerr << "sieveworks-cli: " << (problem.severity == Severity::Warning ? "warning: " : "")
+              << forTerminal(problem.message) << std::endl;
+    if (problem.severity != Severity::Warning) errorReported_ = true;
 }
 
-void Console::setStatusText(const std::string& text) {
-    if (reportsProblem(text)) reportError(text);
-}
+// Status texts that report a problem come as problems; the rest (the
+// welcome text, what is being done) are not printed.
+void Console::setStatusText(const std::string&) {}
 
 Answer Console::ask(BoxKind, const std::string& question) {
     clearProgressLine();

@@ -35,7 +35,7 @@ class Console final : public WindowView,
     // and no argument made it the data.
     void setStandardInputIsData(bool isData) { stdinIsData_ = isData; }
     bool errorReported() const { return errorReported_; }
-    void reportError(const std::string& message);
+    void reportError(const std::string& message) { reportProblem({Severity::Error, message}); }
 
     // Runs the calls that runs carry over until `runs` runs have ended.
     void waitForRuns(int runs);
@@ -62,7 +62,8 @@ class Console final : public WindowView,
     void showError(const std::string& message) override { reportError(message); }
     Answer ask(BoxKind kind, const std::string& question) override;
     void setStatusText(const std::string& text) override;
-    void reportProblem(const std::string& text) override { reportError(text); }
+    // Every problem is printed; all but a warning make the exit status 1.
+    void reportProblem(const Problem& problem) override;
     std::optional<std::vector<std::string>> openFiles(const FileDialogSetup&) override {
         return std::nullopt;
     }
@@ -77,7 +78,6 @@ class Console final : public WindowView,
     }
     void statusBarText(const std::string& text) override { setStatusText(text); }
     void toggleClipboardButton() override {}
-    void logError(const std::string& message) override { reportError(message); }
     void reduceThreadcount() override { ++runsEnded_; }
     Clipboard& clipboard() override { return clipboard_; }
 

@@ -193,7 +193,7 @@ bool loadFromTextFile(TranslationCells& cells, std::string& fileName, const std:
     fileName = path;
     FileHandle file = openRegularFile(path);
     if (!file) {
-        status.statusBarText("Couldn't open " + path);
+        status.statusBarProblem({Severity::Error, "Couldn't open " + path});
         return false;
     }
     TranslationFileReader reader;
@@ -223,7 +223,7 @@ bool saveToTextFile(const TranslationCells& cells, std::string& fileName, const 
         case SaveResult::Saved:
             return true;
         case SaveResult::CannotCreate:
-            status.statusBarText("Couldn't open " + path);
+            status.statusBarProblem({Severity::Error, "Couldn't open " + path});
             return false;
         case SaveResult::WriteFailed:
             break;

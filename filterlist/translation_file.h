@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "filters/user_defined.h"
+#include "platform/problem.h"
 
 namespace sieveworks {
 
@@ -38,6 +39,8 @@ class TranslationStatusLine {
   public:
     virtual ~TranslationStatusLine() = default;
     virtual void statusBarText(const std::string& text) = 0;
+    // A status text that reports a problem.
+    virtual void statusBarProblem(const Problem& problem) { statusBarText(problem.message); }
 };
 
 // What a translation file sets, as far as it could be read.

@@ -98,8 +98,8 @@ void reverseTranslation(TranslationGrid& grid, TranslationPanelHost& host) {
     for (int n = 0; n < kGridCells; ++n) {
         const std::string bytes = fromPrintable(grid.cell(n));
         if (bytes.size() != 1) {
-            host.statusBarText("Replacement for cell " + std::to_string(n) +
-                               " must be a single character");
+            host.statusBarProblem({Severity::Error, "Replacement for cell " + std::to_string(n) +
+                                                        " must be a single character"});
             return;
         }
         gives[static_cast<std::size_t>(n)] = static_cast<unsigned char>(bytes[0]);

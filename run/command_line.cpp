@@ -186,7 +186,7 @@ class CommandLineRows {
             return fail(error.what());
         }
         if (!chain) {
-            host_.statusBarText("Error - no filters specified");
+            host_.statusBarProblem({Severity::Error, "Error - no filters specified"});
         } else {
             host_.startRun(host_.fileSpecs(), state_.recursion, std::move(chain), state_.testMode,
                            state_.skipBinary, state_.retainDate);

@@ -25,6 +25,7 @@
 
 #include "filterlist/list_object.h"
 #include "filters/filter.h"
+#include "platform/problem.h"
 #include "settings/settings_store.h"
 
 namespace sieveworks {
@@ -53,6 +54,7 @@ class CommandLineHost {
     virtual void setApplicationTitle() = 0;
     virtual void setFilterListChanged(bool changed) = 0;
     virtual void statusBarText(const std::string& text) = 0;
+    virtual void statusBarProblem(const Problem& problem) = 0;
     virtual void logError(const std::string& message) = 0;
     // The chain of the entries between the fixed lines, or null; throws
     // ConversionError for a text that cannot be decoded.

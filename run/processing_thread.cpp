@@ -115,6 +115,7 @@ void ProcessingThread::collectFiles(const std::string& given) {
     const ListResult listed = listDirectory(dir, entries);
     if (listed == ListResult::NotFound) {
         showStatus("Path was not found: " + dir);
+        reportProblem({Severity::Unmatched, statusText});
         return;
     }
     if (listed == ListResult::Listed && recursion) {
@@ -173,8 +174,8 @@ void ProcessingThread::showCurrentFile() {
     window_.invoke([&] { statusForm->showCurrentFile(currentFile, taskPercent); });
 }
 
-void ProcessingThread::reportError(const std::string& message) {
-    window_.invoke([&] { window_.logError(message); });
+void ProcessingThread::reportProblem(const Problem& problem) {
+    window_.invoke([&] { window_.reportProblem(problem); });
 }
 
 }  // namespace sieveworks

@@ -92,7 +92,8 @@ class ProcessingThread {
     void showProcessed();
     void showSkipped();
     void showCurrentFile();
-    void reportError(const std::string& message);
+    void reportError(const std::string& message) { reportProblem({Severity::Error, message}); }
+    void reportProblem(const Problem& problem);
 
     RunWindow& window_;
     ProgressView* statusForm = nullptr;

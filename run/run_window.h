@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/clipboard.h"
+#include "platform/problem.h"
 
 namespace sieveworks {
 
@@ -50,8 +51,9 @@ class RunWindow {
     virtual void statusBarText(const std::string& text) = 0;
     // Inverts the enabled state of the main window's Clipboard button.
     virtual void toggleClipboardButton() = 0;
-    // The main window's logError.
-    virtual void logError(const std::string& message) = 0;
+    // A problem met by the run: errors and warnings go to the main window's
+    // logError; an unmatched specification is for front ends that fail on it.
+    virtual void reportProblem(const Problem& problem) = 0;
     // One run fewer under way; may end the program.
     virtual void reduceThreadcount() = 0;
     // The window system's clipboard; used on the window thread only.

@@ -33,6 +33,7 @@ class FakeHost final : public CommandLineHost, public TranslationStatusLine {
     void setApplicationTitle() override { ++titleUpdates; }
     void setFilterListChanged(bool value) override { changed = value; }
     void statusBarText(const std::string& text) override { status.push_back(text); }
+    void statusBarProblem(const Problem& problem) override { status.push_back(problem.message); }
     void logError(const std::string& message) override { errors.push_back(message); }
     std::unique_ptr<TFilter> assembleChain() override {
         std::vector<const TListObject*> list;

@@ -61,9 +61,11 @@ Answer FakeWindow::askUser(const std::string& question) {
     return answer;
 }
 
-void FakeWindow::logError(const std::string& message) {
-    errors.push_back(message);
-    record("error: " + message);
+void FakeWindow::reportProblem(const Problem& problem) {
+    static constexpr const char* kLabels[] = {"unmatched: ", "warning: ", "error: "};
+    const std::string label = kLabels[static_cast<int>(problem.severity)];
+    if (problem.severity == Severity::Error) errors.push_back(problem.message);
+    record(label + problem.message);
 }
 
 void FakeWindow::reduceThreadcount() {

@@ -37,7 +37,7 @@ class FakeWindow final : public RunWindow {
     Answer askUser(const std::string& question) override;
     void statusBarText(const std::string& text) override { record("statusbar: " + text); }
     void toggleClipboardButton() override { record("toggle clipboard button"); }
-    void logError(const std::string& message) override;
+    void reportProblem(const Problem& problem) override;
     void reduceThreadcount() override;
     Clipboard& clipboard() override { return clipboard_; }
 
