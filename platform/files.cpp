@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
@@ -191,6 +192,27 @@ bool matchesWildcard(const std::string& pattern, const std::string& name) {
 std::string currentDirectory() {
     std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
     return cwd ? std::string(cwd.get()) : std::string(".");
+}
+
+std::string temporaryNameFor(const std::string& finalName, std::string_view unique) {
+    const std::size_t slash = finalName.rfind('/');
+    const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
+    std::string name = finalName.substr(0, base) + ".";
+    name.append(finalName, base, kTemporaryNameKept);
+    name += kTemporaryMarker;
+    name += unique;
+    return name;
+}
+
+bool isConversionTemporary(std::string_view name) {
+    constexpr std::size_t kUnique = 6;
+    if (name.size() < 1 + kTemporaryMarker.size() + kUnique || name.front() != '.') return false;
+    const std::string_view tail = name.substr(name.size() - kUnique - kTemporaryMarker.size());
+    if (tail.substr(0, kTemporaryMarker.size()) != kTemporaryMarker) return false;
+    for (const char c : tail.substr(kTemporaryMarker.size())) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    }
+    return true;
 }
 
 }  // namespace sieveworks

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sieveworks {
@@ -89,5 +90,14 @@ bool isDirectory(const std::string& path);
 bool matchesWildcard(const std::string& pattern, const std::string& name);
 
 std::string currentDirectory();
+
+// An output is written under a temporary name in its folder and renamed to
+// its final name only when complete. The name says what it is and whose it
+// is: "." + the final name (cut to 200 bytes) + ".sWk-partial-" + six
+// letters or digits. Runs never select such a file.
+inline constexpr std::string_view kTemporaryMarker = ".sWk-partial-";
+inline constexpr std::size_t kTemporaryNameKept = 200;
+std::string temporaryNameFor(const std::string& finalName, std::string_view unique);
+bool isConversionTemporary(std::string_view name);
 
 }  // namespace sieveworks
