@@ -143,7 +143,7 @@ TEST(LongBlankLine, HeldRunsOfEveryShapeComeOutWhole) {
     for (const std::size_t length :
          {1u, 63u, 64u, 65u, 1023u, 1024u, 1087u, 1100u, 16383u, 16384u, 16385u, 16449u, 40000u}) {
         std::string blanks(length, '\0');
-        line.copy(length, blanks.data(), length);
+        line.copy(0, blanks.data(), length);
         const std::string input = "a" + blanks + "b" + blanks + "\r\n" + blanks;
         for (const std::size_t cut : {std::size_t{7}, std::size_t{4096}, kChunk}) {
             auto head = std::make_unique<TRemoveBlanksFromEOL>(nullptr);
