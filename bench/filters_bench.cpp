@@ -1,8 +1,10 @@
 // Throughput of every stage alone, of one chain of all of them, and of a
 // plain copy as the limit they are held against: a generated 16 MiB mixed
-// text pushed in 16384-byte chunks into a sink that discards.
+// text pushed in 16384-byte chunks into a sink that discards. Also one line
+// of 16 MiB of blanks, the longest hold a stage has to make.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -87,6 +89,35 @@ void pushText(benchmark::State& state, TFilter& head) {
         static_cast<double>(sink.bytes) / static_cast<double>(state.iterations() * text.size());
 }
 
+// One line of kTextSize blanks, all spaces or spaces and tabs at random,
+// and then "x" and CR LF, through removing blanks from line ends: the whole
+// line is held until the x shows the blanks to be inner ones. "held" is the
+// most memory the stage kept meanwhile.
+void BM_LongBlankRun(benchmark::State& state, bool mixed) {
+    static const std::string mixedBlanks = [] {
+        std::mt19937 rng(64);
+        std::string t(kTextSize, ' ');
+        for (char& c : t) c = (rng() & 1u) != 0 ? '\t' : ' ';
+        return t;
+    }();
+    const std::string spaces(kChunk, ' ');
+    TRemoveBlanksFromEOL head(nullptr);
+    DiscardSink sink;
+    std::size_t held = 0;
+    for (auto _ : state) {
+        head.startFile();
+        SinkAttachment attached(head, sink);
+        for (std::size_t at = 0; at < kTextSize; at += kChunk) {
+            head.processText(mixed ? std::string_view(mixedBlanks).substr(at, kChunk) : spaces);
+            held = std::max(held, head.retainedBytes());
+        }
+        head.processText("x\r\n");
+        head.endFile();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kTextSize));
+    state.counters["held"] = static_cast<double>(held);
+}
+
 void BM_PlainCopy(benchmark::State& state) {
     const std::string& text = mixedText();
     std::string buffer(kChunk, '\0');
@@ -123,6 +154,11 @@ void registerAll() {
             pushText(state, head);
         })->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark("RemoveBlanksFromEOL long run of spaces", BM_LongBlankRun, false)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("RemoveBlanksFromEOL long run of mixed blanks", BM_LongBlankRun,
+                                 true)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("FullChain", [](benchmark::State& state) {
         auto head = catalog::fullChain();
         pushText(state, *head);

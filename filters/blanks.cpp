@@ -1,5 +1,8 @@
 #include "filters/blanks.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "filters/byte_scan.h"
 #include "filters/splice.h"
 
@@ -9,6 +12,70 @@ namespace {
 
 constexpr bool isBlank(unsigned char c) { return c == ' ' || c == '\t'; }
 constexpr bool isLineEnd(unsigned char c) { return c == '\r' || c == '\n'; }
+
+// Held blanks up to this many go out with the chunk that shows them to be
+// inner blanks; a longer run goes out ahead of it in pieces of this size.
+constexpr std::size_t kHeldPiece = 16384;
+
+// A held run that grew past this gives its memory back when it is cleared.
+constexpr std::size_t kKeptRunMemory = 4096;
+
+// Where the content of the line piece [p, lineEnd) ends: past its last byte
+// that is not a blank, or at p.
+const unsigned char* lastContentEnd(const unsigned char* p, const unsigned char* lineEnd) {
+#if defined(__SSE2__)
+    // A long run of blanks is looked at sixteen bytes at a time.
+    while (lineEnd - p >= 16 && isBlank(lineEnd[-1])) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lineEnd - 16));
+        const auto blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+            _mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')))));
+        const unsigned others = ~blanks & 0xFFFFu;
+        if (others != 0) return lineEnd - 16 + (32 - __builtin_clz(others));
+        lineEnd -= 16;
+    }
+#endif
+    while (lineEnd > p && isBlank(lineEnd[-1])) --lineEnd;
+    return lineEnd;
+}
+
+// Writes `size` blanks (at most 64), a tab for each set bit of `tabs` from
+// the lowest on and a space for each other.
+void spellBlanks(char* dst, std::uint64_t tabs, unsigned size) {
+    const std::uint64_t all = size == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << size) - 1;
+    tabs &= all;
+    if (tabs == 0 || tabs == all) {
+        std::memset(dst, tabs == 0 ? ' ' : '\t', size);
+        return;
+    }
+    unsigned j = 0;
+#if defined(__SSE2__)
+    // Sixteen at a time: each byte picks its bit, and a set one turns the
+    // space into a tab.
+    const __m128i bitOfByte = _mm_set1_epi64x(static_cast<long long>(0x8040201008040201u));
+    const __m128i space = _mm_set1_epi8(' ');
+    const __m128i spaceToTab = _mm_set1_epi8(' ' ^ '\t');
+    for (; j + 16 <= size; j += 16) {
+        const std::uint64_t low = tabs >> j & 0xFFu;
+        const std::uint64_t high = tabs >> (j + 8) & 0xFFu;
+        const __m128i spread = _mm_set_epi64x(static_cast<long long>(high * 0x0101010101010101u),
+                                              static_cast<long long>(low * 0x0101010101010101u));
+        const __m128i isTab = _mm_cmpeq_epi8(_mm_and_si128(spread, bitOfByte), bitOfByte);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + j),
+                         _mm_xor_si128(space, _mm_and_si128(isTab, spaceToTab)));
+    }
+#endif
+    for (; j < size; ++j) dst[j] = (tabs >> j & 1u) != 0 ? '\t' : ' ';
+}
+
+// Writes `copies` words of 64 blanks, each spelled by `tabs`.
+void spellWords(char* dst, std::uint64_t tabs, std::size_t copies) {
+    if (tabs == 0 || tabs == ~std::uint64_t{0}) {
+        std::memset(dst, tabs == 0 ? ' ' : '\t', 64 * copies);
+        return;
+    }
+    spellBlanks(dst, tabs, 64);
+    for (std::size_t k = 1; k < copies; ++k) std::memcpy(dst + 64 * k, dst, 64);
+}
 
 #if defined(__SSE2__)
 // Sixteen bytes of whitespace squeezing: every blank becomes a space, and a
@@ -126,6 +193,79 @@ constexpr int blankLineStep(int state, unsigned char c, bool& keep) {
 
 }  // namespace
 
+void BlankRun::append(const unsigned char* p, std::size_t n) {
+    size_ += n;
+    const auto pushBlank = [this](unsigned char c) {
+        tail_ |= static_cast<std::uint64_t>(c == '\t') << tailSize_;
+        if (++tailSize_ == 64) {
+            pushWord(tail_);
+            tail_ = 0;
+            tailSize_ = 0;
+        }
+    };
+    for (; n > 0 && tailSize_ > 0; --n) pushBlank(*p++);
+#if defined(__SSE2__)
+    for (; n >= 64; n -= 64, p += 64) pushWord(scan::matches64<1>(p, {'\t'}));
+#endif
+    for (; n > 0; --n) pushBlank(*p++);
+}
+
+void BlankRun::pushWord(std::uint64_t tabs) {
+    if (words_.empty() || words_.back() != tabs) {
+        words_.push_back(tabs);
+        return;
+    }
+    const std::size_t last = words_.size() - 1;
+    if (repeats_.empty() || repeats_.back().word != last) {
+        repeats_.push_back({last, 1});
+    } else {
+        ++repeats_.back().copies;
+    }
+}
+
+void BlankRun::clear() {
+    size_ = 0;
+    tail_ = 0;
+    tailSize_ = 0;
+    if (memoryUsed() > kKeptRunMemory) {
+        std::vector<std::uint64_t>().swap(words_);
+        std::vector<Repeat>().swap(repeats_);
+    } else {
+        words_.clear();
+        repeats_.clear();
+    }
+}
+
+std::size_t BlankRun::memoryUsed() const {
+    return words_.capacity() * sizeof(std::uint64_t) + repeats_.capacity() * sizeof(Repeat);
+}
+
+std::size_t BlankRun::Reader::read(char* dst, std::size_t room) {
+    const std::vector<std::uint64_t>& words = run_.words_;
+    std::size_t written = 0;
+    while (room - written >= 64) {
+        if (copiesLeft_ == 0) {
+            if (word_ == words.size()) break;
+            copiesLeft_ = 1;
+            if (repeat_ < run_.repeats_.size() && run_.repeats_[repeat_].word == word_) {
+                copiesLeft_ += run_.repeats_[repeat_++].copies;
+            }
+            ++word_;
+        }
+        const std::size_t copies = std::min(copiesLeft_, (room - written) / 64);
+        spellWords(dst + written, words[word_ - 1], copies);
+        written += 64 * copies;
+        copiesLeft_ -= copies;
+    }
+    if (word_ == words.size() && copiesLeft_ == 0 && !tailDone_ &&
+        run_.tailSize_ <= room - written) {
+        spellBlanks(dst + written, run_.tail_, run_.tailSize_);
+        written += run_.tailSize_;
+        tailDone_ = true;
+    }
+    return written;
+}
+
 TRemoveBlanksFromSOL::TRemoveBlanksFromSOL(std::unique_ptr<TFilter> next)
     : TRemoveANSIcolour(std::move(next)) {}
 
@@ -178,22 +318,28 @@ TRemoveBlanksFromEOL::TRemoveBlanksFromEOL(std::unique_ptr<TFilter> next)
 bool TRemoveBlanksFromEOL::processText(std::string_view chunk) {
     const auto* p = scan::bytes(chunk.data());
     const auto* const end = p + chunk.size();
-    Splice output(p, outBuffer(pendingBlanks.size() + chunk.size()));
-    [[maybe_unused]] bool blocksDone = false;
-    while (p < end) {
-        // One line piece at a time: its content ends at its last non-blank.
-        const auto* lineEnd = scan::findLineEnd(p, end);
-        const auto* contentEnd = lineEnd;
-        while (contentEnd > p && isBlank(contentEnd[-1])) --contentEnd;
-        if (contentEnd > p && !pendingBlanks.empty()) {
-            // blanks from the last chunk were inner blanks
-            output.insert(p, pendingBlanks.data(), pendingBlanks.size());
-            pendingBlanks.clear();
+    // One line piece at a time: its content ends at its last non-blank.
+    const auto* lineEnd = scan::findLineEnd(p, end);
+    const auto* contentEnd = lastContentEnd(p, lineEnd);
+    // Only the first piece can follow held blanks, and when it has content
+    // they were inner blanks.
+    const bool heldAreInner = contentEnd > p && !pendingBlanks.empty();
+    bool heldWritten = true;
+    if (heldAreInner && pendingBlanks.size() > kHeldPiece) heldWritten = passHeldBlanks();
+    Splice output(p, outBuffer((heldAreInner ? pendingBlanks.size() : 0) + chunk.size()));
+    if (heldAreInner && !pendingBlanks.empty()) {
+        char blanks[1024];
+        BlankRun::Reader reader(pendingBlanks);
+        for (std::size_t n; (n = reader.read(blanks, sizeof blanks)) > 0;) {
+            output.insert(p, blanks, n);
         }
+        pendingBlanks.clear();
+    }
+    [[maybe_unused]] bool blocksDone = false;
+    for (;;) {
         output.drop(contentEnd, lineEnd);
         if (lineEnd == end) {
-            pendingBlanks.append(reinterpret_cast<const char*>(contentEnd),
-                                 static_cast<std::size_t>(end - contentEnd));
+            pendingBlanks.append(contentEnd, static_cast<std::size_t>(end - contentEnd));
             break;
         }
         pendingBlanks.clear();
@@ -206,9 +352,24 @@ bool TRemoveBlanksFromEOL::processText(std::string_view chunk) {
             p = dropTrailingBlanks(p, end, output);
         }
 #endif
+        if (p == end) break;
+        lineEnd = scan::findLineEnd(p, end);
+        contentEnd = lastContentEnd(p, lineEnd);
     }
     state = pendingBlanks.empty() ? 0 : 1;
-    return pass(output.finish(end));
+    const bool written = pass(output.finish(end));
+    return written && heldWritten;
+}
+
+bool TRemoveBlanksFromEOL::passHeldBlanks() {
+    char* const piece = outBuffer(kHeldPiece);
+    BlankRun::Reader reader(pendingBlanks);
+    bool written = true;
+    for (std::size_t n; written && (n = reader.read(piece, kHeldPiece)) > 0;) {
+        written = pass(std::string_view(piece, n));
+    }
+    pendingBlanks.clear();
+    return written;
 }
 
 void TRemoveBlanksFromEOL::startFile() {

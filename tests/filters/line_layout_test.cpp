@@ -10,6 +10,18 @@
 namespace sieveworks::test {
 namespace {
 
+std::string repeated(const std::string& piece, int times) {
+    std::string text;
+    for (int k = 0; k < times; ++k) text += piece;
+    return text;
+}
+
+// Blanks across several 64-blank words: whole words of one kind that repeat,
+// and mixed words, one of them repeated.
+std::string longBlankRun() {
+    return std::string(200, ' ') + "\t \t" + std::string(130, '\t') + repeated("  \t ", 64) + " ";
+}
+
 TEST(LineLayout, RemovesBlanksAndBlankLines) {
     const auto sol = stage<TRemoveBlanksFromSOL>();
     const auto eol = stage<TRemoveBlanksFromEOL>();
@@ -23,6 +35,11 @@ TEST(LineLayout, RemovesBlanksAndBlankLines) {
         {"eol inner blanks", eol, "a  b", "a  b"},
         {"eol end of file", eol, "a\nb  \t", "a\nb"},
         {"eol blank line", eol, "  \n  x", "\n  x"},
+        {"eol long mixed run inner", eol, longBlankRun() + "x\r\n", longBlankRun() + "x\r\n"},
+        {"eol long mixed run trailing", eol, "a" + longBlankRun() + "\r\n" + longBlankRun(),
+         "a\r\n"},
+        {"eol run of one repeated pair", eol, repeated(" \t", 150) + "x",
+         repeated(" \t", 150) + "x"},
         {"blank lines crlf", lines, "a\r\n\r\nb", "a\r\nb"},
         {"blank lines lf", lines, "a\n\n\nb", "a\nb"},
         {"blank lines cr", lines, "a\r\rb", "a\rb"},
