@@ -10,6 +10,9 @@ namespace sieveworks {
 namespace {
 
 constexpr const char* kSearching = "Searching directory ";
+constexpr const char* kEmptySpecification = "Empty file specification ignored";
+constexpr const char* kPathNotFound = "Path was not found: ";
+constexpr const char* kNoMatch = "No file matches ";
 
 std::string withSlash(std::string dir) {
     addBackslash(dir);
@@ -99,7 +102,7 @@ void FileCollection::collect(const std::string& given, bool recursion,
     search.folder(dir, entries);
     // After a cancel nothing is known about what the specification selects.
     if (search.matched == 0 && !hooks.isCancelled())
-        hooks.reportProblem({Severity::Unmatched, kNoMatch + given});
+        hooks.reportProblem({Severity::Unmatched, std::string(kNoMatch) + given});
 }
 
 }  // namespace sieveworks

@@ -39,10 +39,6 @@ struct CollectionHooks {
 
 class FileCollection {
   public:
-    static constexpr const char* kEmptySpecification = "Empty file specification ignored";
-    static constexpr const char* kPathNotFound = "Path was not found: ";
-    static constexpr const char* kNoMatch = "No file matches ";
-
     // Appends to `files` the files `spec` selects that no earlier call of
     // this collection selected. Shows "Searching directory " per folder.
     // Reports, as Unmatched, a folder that does not exist ("Path was not
