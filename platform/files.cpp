@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <fnmatch.h>
 #include <limits.h>
 #include <sys/file.h>
 #include <sys/xattr.h>
@@ -169,6 +168,8 @@ ListResult listDirectory(const std::string& dir, std::vector<DirEntry>& entries)
         }
         entries.push_back({name, isDir});
     }
+    // std::string compares its bytes as unsigned char, so "z" comes before
+    // 0xC3 whatever the signedness of char.
     std::sort(entries.begin(), entries.end(),
               [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
     return ListResult::Listed;
@@ -182,11 +183,6 @@ bool isRegularFile(const std::string& path) {
 bool isDirectory(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool matchesWildcard(const std::string& pattern, const std::string& name) {
-    if (pattern == "*.*") return true;
-    return ::fnmatch(pattern.c_str(), name.c_str(), 0) == 0;
 }
 
 std::string currentDirectory() {

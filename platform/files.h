@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/wildcard.h"  // matchesWildcard, for the users of listDirectory
+
 namespace sieveworks {
 
 class FileHandle {
@@ -77,17 +79,14 @@ struct DirEntry {
 
 enum class ListResult { Listed, NotFound, Failed };
 
-// The entries of a folder other than "." and "..", in byte order.
+// The entries of a folder other than "." and "..", in byte order (unsigned
+// bytes, as std::string compares), the names exactly as the system gave them.
 ListResult listDirectory(const std::string& dir, std::vector<DirEntry>& entries);
 
 // A regular file, or a link to one.
 bool isRegularFile(const std::string& path);
 // A directory, or a link to one.
 bool isDirectory(const std::string& path);
-
-// "*" and "?" as fnmatch(3) takes them, dot files included, case-sensitive;
-// "*.*" matches every name, with or without a dot.
-bool matchesWildcard(const std::string& pattern, const std::string& name);
 
 std::string currentDirectory();
 

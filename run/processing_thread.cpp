@@ -1,7 +1,6 @@
 #include "run/processing_thread.h"
 
 #include "filters/char_classes.h"
-#include "run/lfn_alt.h"
 
 namespace sieveworks {
 
@@ -87,50 +86,11 @@ void ProcessingThread::execute() {
     showStatus(statusText);
 }
 
-namespace {
-
-std::string withSlash(std::string dir) {
-    if (dir.empty() || dir.back() != '/') dir += '/';
-    return dir;
-}
-
-}  // namespace
-
 void ProcessingThread::collectFiles(const std::string& given) {
-    // A folder, named as such or ending in the separator, stands for the
-    // files in it; a specification with wildcards stays as it is.
-    std::string spec = given;
-    if (!hasWildcards(spec) && (spec.empty() || spec.back() == '/' || isDirectory(spec))) {
-        addBackslash(spec);
-        spec += "*.*";
-    }
-    const std::string absolute =
-        !spec.empty() && spec[0] == '/' ? spec : withSlash(currentDirectory()) + spec;
-    const std::size_t slash = absolute.rfind('/');
-    const std::string dir = withSlash(absolute.substr(0, slash + 1));
-    const std::string pattern = absolute.substr(slash + 1);
-    showStatus("Searching directory " + dir);
-
-    std::vector<DirEntry> entries;
-    const ListResult listed = listDirectory(dir, entries);
-    if (listed == ListResult::NotFound) {
-        showStatus("Path was not found: " + dir);
-        reportProblem({Severity::Unmatched, statusText});
-        return;
-    }
-    if (listed == ListResult::Listed && recursion) {
-        for (const DirEntry& entry : entries) {
-            if (isCancelled()) return;
-            // Links to directories are not followed: a cycle would never end.
-            if (entry.isDirectory) collectFiles(dir + entry.name + "/" + pattern);
-        }
-    }
-    for (const DirEntry& entry : entries) {
-        if (isCancelled()) return;
-        if (!matchesWildcard(pattern, entry.name)) continue;
-        const std::string path = dir + entry.name;
-        if (isRegularFile(path) && held_.insert(path).second) files.push_back(path);
-    }
+    held_.collect(given, recursion, files,
+                  {[this](const std::string& text) { showStatus(text); },
+                   [this](const Problem& problem) { reportProblem(problem); },
+                   [this] { return isCancelled(); }});
 }
 
 void ProcessingThread::runFinished() {

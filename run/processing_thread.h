@@ -27,6 +27,7 @@
 
 #include "filters/filter.h"
 #include "platform/files.h"
+#include "run/file_collection.h"
 #include "run/run_window.h"
 
 namespace sieveworks {
@@ -99,7 +100,7 @@ class ProcessingThread {
     ProgressView* statusForm = nullptr;
     std::vector<std::string> fileSpecs;
     std::vector<std::string> files;
-    std::unordered_set<std::string> held_;
+    FileCollection held_;  // the files of `files`, each known once
     std::unique_ptr<TFilter> chain;
     bool recursion;
     bool testMode;

@@ -1,5 +1,10 @@
-// Converts one file in replace mode to upper case, for tests that must watch
-// a conversion from outside: under a file-size limit, or killed midway.
+// Runs a conversion for tests that must watch it from outside.
+//   run_child PATH [slow]     converts one file in replace mode to upper case:
+//                             under a file-size limit, or killed midway.
+//   run_child --select SPEC...  runs over the specifications with recursion,
+//                             in replace mode, adding "X" at the start of
+//                             each file; prints every event of the run, one
+//                             per line: for runs inside a read-only root.
 // Exit status 0 when no failure was reported, 3 when one was.
 #include <chrono>
 #include <iostream>
@@ -7,6 +12,7 @@
 #include <thread>
 
 #include "filters/case_filters.h"
+#include "filters/file_text.h"
 #include "tests/run/fake_window.h"
 
 namespace {
@@ -25,11 +31,18 @@ class Slow final : public sieveworks::TFilter {
 
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
+    sieveworks::test::FakeWindow window;
+    if (std::string(argv[1]) == "--select") {
+        const std::vector<std::string> specs(argv + 2, argv + argc);
+        window.runFiles(specs, std::make_unique<sieveworks::TAddAtStartOfFile>(nullptr, "X"),
+                        {.recursion = true});
+        for (const auto& event : window.events) std::cout << event << "\n";
+        return window.errors.empty() ? 0 : 3;
+    }
     std::unique_ptr<sieveworks::TFilter> chain =
         std::make_unique<sieveworks::TConvertToUpperCase>(nullptr);
     if (argc > 2 && std::string(argv[2]) == "slow")
         chain = std::make_unique<Slow>(std::move(chain));
-    sieveworks::test::FakeWindow window;
     window.runFiles({argv[1]}, std::move(chain));
     for (const auto& error : window.errors) std::cerr << error << "\n";
     return window.errors.empty() ? 0 : 3;
