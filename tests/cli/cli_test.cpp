@@ -150,11 +150,10 @@ TEST(Cli, FailuresGoToTheLogFileWhenItExists) {
     dir.file("Sieveworks.log", "");
     const Outcome logged = runCli(dir, {"/F=missing.fll", "/F=other.fll"});
     EXPECT_EQ(logged.status, 1);
-    EXPECT_EQ(readFile(dir / "Sieveworks.log"),
-              "Cannot open file missing.fll\r\nCannot open file other.fll\r\n");
-    EXPECT_EQ(logged.err,
-              "sieveworks-cli: Cannot open file missing.fll\nsieveworks-cli: Cannot open file "
-              "other.fll\n");
+    const std::string missing = "Cannot open file missing.fll (No such file or directory)";
+    const std::string other = "Cannot open file other.fll (No such file or directory)";
+    EXPECT_EQ(readFile(dir / "Sieveworks.log"), missing + "\r\n" + other + "\r\n");
+    EXPECT_EQ(logged.err, "sieveworks-cli: " + missing + "\nsieveworks-cli: " + other + "\n");
 }
 
 TEST(Cli, ReadOnlyFileWithoutATerminalIsSkipped) {
