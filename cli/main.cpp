@@ -61,7 +61,9 @@ int uninstallFromTerminal(Console& console) {
     const UninstallDialogs dialogs{
         [&](const std::string& question) { return console.ask(BoxKind::Warning, question); },
         [](const std::string& message) { std::cerr << forTerminal(message) << std::endl; }};
-    uninstall(
+    // Whether it took place matters only to a program that would write its
+    // settings back on closing; this one writes none.
+    (void)uninstall(
         kProductName, [&] { removeRegistryEntries(store); }, dialogs, programFolder());
     return 0;
 }
