@@ -177,19 +177,25 @@ bool loadFromTextFile(TranslationCells& cells, std::string& fileName, const std:
                       TranslationStatusLine& status) {
     fileName = path;
     DocumentFile file(path);
-    if (!file.isOpen()) {
-        status.statusBarProblem(
-            {Severity::Error, withReason("Couldn't open " + path, file.failureReason())});
+    const auto cannotOpen = [&](const std::string& reason) {
+        status.statusBarProblem({Severity::Error, withReason("Couldn't open " + path, reason)});
         return false;
-    }
+    };
+    if (!file.isOpen()) return cannotOpen(file.failureReason());
+    const std::string tooLarge = documentFailureReason(DocumentStatus::TooLarge, 0);
+    if (file.size() > kMaxTranslationFileBytes) return cannotOpen(tooLarge);
     TranslationFileReader reader;
     char buffer[16384];
+    std::size_t total = 0;
     while (!reader.done()) {
         const long long n = file.read(buffer, sizeof buffer);
         if (n < 0) {
             storeCells(cells, reader.contents());
             throw TranslationFileError(systemMessage(file.error()));
         }
+        // A file that grew past the limit while it was read.
+        total += static_cast<std::size_t>(n);
+        if (total > kMaxTranslationFileBytes) return cannotOpen(tooLarge);
         reader.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
         if (static_cast<std::size_t>(n) < sizeof buffer) break;
     }

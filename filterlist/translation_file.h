@@ -22,6 +22,10 @@
 
 namespace sieveworks {
 
+// A table with its comments is a few kilobytes; a larger file is refused
+// (as one that cannot be opened) before it is read.
+inline constexpr std::size_t kMaxTranslationFileBytes = std::size_t{16} << 20;
+
 // Cell b holds the replacement for byte value b in printable form.
 using TranslationCells = TUserDefined::Cells;
 
@@ -89,10 +93,11 @@ std::string formatTranslationFile(const TranslationCells& cells);
 // Sets `fileName` to `path` and reads the file into `cells`: the cells the
 // file names change, the others keep their contents. The file is read as a
 // document (platform/document_file.h), so a FIFO or a device is refused at
-// once. When it cannot be opened (missing, not a regular file, no access),
-// shows "Couldn't open <path> (<reason>)" through `status` and returns false
-// with `cells` unchanged. Throws TranslationFileError when reading stops with
-// a message; the lines before the bad one have then been stored.
+// once. When it cannot be opened (missing, not a regular file, no access,
+// larger than kMaxTranslationFileBytes), shows "Couldn't open <path>
+// (<reason>)" through `status` and returns false with `cells` unchanged.
+// Throws TranslationFileError when reading stops with a message; the lines
+// before the bad one have then been stored.
 [[nodiscard]] bool loadFromTextFile(TranslationCells& cells, std::string& fileName,
                                     const std::string& path, TranslationStatusLine& status);
 

@@ -348,12 +348,15 @@ TEST(TranslationFile, FilesThatCannotBeOpenedLeaveTheTableAndSayWhyWithoutWaitin
     fs::create_directory(folder / "folder.udt");
     const std::string fifo = folder / "fifo.udt";
     test::makeFifo(fifo);
+    const std::string huge = folder.write("huge.udt", "65 a\r\n");
+    fs::resize_file(huge, kMaxTranslationFileBytes + 1);
     const struct {
         std::string path, reason;
     } rows[] = {
         {folder / "missing.udt", "No such file or directory"},
         {folder / "folder.udt", "Is a directory"},
         {fifo, "Not a regular file"},
+        {huge, "File too large"},
     };
     for (const auto& row : rows) {
         TranslationCells cells = variedCells();
@@ -394,12 +397,18 @@ TEST(TranslationFile, SaveReplacesWholeAndLeavesNoTemporaryFile) {
 TEST(TranslationFile, SaveThatCannotCreateSaysWhereAndKeepsTheOldFile) {
     TempFolder folder;
     fs::create_directory(folder / "folder.udt");
-    for (const std::string& path : {folder / "no/such/folder/t.udt", folder / "folder.udt"}) {
+    const struct {
+        std::string path, reason;
+    } rows[] = {
+        {folder / "no/such/folder/t.udt", "No such file or directory"},
+        {folder / "folder.udt", "Is a directory"},
+    };
+    for (const auto& [path, reason] : rows) {
         RecordingStatus status;
         std::string fileName;
         EXPECT_FALSE(saveToTextFile(identityTranslation(), fileName, path, status));
-        ASSERT_EQ(status.texts.size(), 1u);
-        EXPECT_EQ(status.texts[0].rfind("Couldn't open " + path + " (", 0), 0u) << status.texts[0];
+        EXPECT_EQ(status.texts,
+                  std::vector<std::string>{"Couldn't open " + path + " (" + reason + ")"});
         EXPECT_EQ(fileName, path);
     }
     EXPECT_TRUE(fs::is_directory(folder / "folder.udt"));
