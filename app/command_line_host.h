@@ -4,12 +4,11 @@
 #pragma once
 
 #include "app/main_window_model.h"
-#include "filterlist/translation_file.h"
 #include "run/command_line.h"
 
 namespace sieveworks {
 
-class ModelCommandLineHost : public CommandLineHost, public TranslationStatusLine {
+class ModelCommandLineHost : public CommandLineHost {
   public:
     explicit ModelCommandLineHost(MainWindowModel& window) : window_(window) {}
 
@@ -46,7 +45,6 @@ class ModelCommandLineHost : public CommandLineHost, public TranslationStatusLin
                   std::unique_ptr<TFilter> chain, bool testMode, int skipBinary,
                   bool retainDate) override;
     const SettingsStore& settings() const override { return window_.store(); }
-    TranslationStatusLine& translationStatus() override { return *this; }
 
   private:
     MainWindowModel& window_;

@@ -8,6 +8,14 @@ void FileListModel::append(std::string item) {
     view_.itemAppended(items_.back());
 }
 
+void FileListModel::append(std::vector<std::string> items) {
+    const std::size_t first = items_.size();
+    items_.reserve(first + items.size());
+    for (std::string& item : items) items_.push_back(std::move(item));
+    selected_.resize(items_.size(), false);
+    view_.itemsAppended(std::span<const std::string>(items_).subspan(first));
+}
+
 void FileListModel::clear() {
     items_.clear();
     selected_.clear();

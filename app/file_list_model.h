@@ -19,6 +19,8 @@ class FileListModel {
     int count() const { return static_cast<int>(items_.size()); }
 
     void append(std::string item);
+    // Appends all of `items` in their order and shows them in one go.
+    void append(std::vector<std::string> items);
     void clear();
 
     // Indexes outside the list are ignored.

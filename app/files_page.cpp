@@ -4,6 +4,7 @@
 
 #include "app/file_list_file.h"
 #include "platform/files.h"
+#include "run/command_line.h"
 
 namespace sieveworks {
 
@@ -34,9 +35,18 @@ void FilesPage::setFileSelection(const std::vector<int>& selected) {
 }
 
 void FilesPage::testThenAdd(const std::string& item) {
+    if (isBlankSpecification(item)) return;
     list_.append(item);
     host_.checkButtonsEnableStatus();
     reporting_.statusBarStandardText();
+}
+
+void FilesPage::addButtonClick() {
+    if (isBlankSpecification(newFile_)) {
+        reporting_.statusBarText(kNewFileHint);
+        return;
+    }
+    testThenAdd(newFile_);
 }
 
 void FilesPage::processFile(const std::string& fileName) {
@@ -48,7 +58,12 @@ void FilesPage::processFile(const std::string& fileName) {
         reporting_.logError(error.what());
         return;
     }
-    for (const std::string& line : lines) testThenAdd(line);
+    // All lines in one go, and the buttons worked out once: per line, the
+    // button rules' look at the selection would make a long list quadratic.
+    if (lines.empty()) return;
+    list_.append(std::move(lines));
+    host_.checkButtonsEnableStatus();
+    reporting_.statusBarStandardText();
 }
 
 void FilesPage::browseButtonClick() {

@@ -18,6 +18,8 @@
 
 namespace sieveworks {
 
+inline constexpr const char* kNewFileHint = "Enter wildcards here and then click [Add]";
+
 // dialogsToFileList's setup with the given title.
 FileDialogSetup fileListDialog(std::string title, bool allowMultiple);
 
@@ -44,13 +46,17 @@ class FilesPage {
     // The widget's selection changed.
     void setFileSelection(const std::vector<int>& selected);
 
-    // Adds one wildcard or path, whether or not the list holds it already.
+    // Adds one wildcard or path, whether or not the list holds it already. A
+    // blank one (empty, or spaces and tabs only) names no file and is not
+    // added: the list never holds an item that a run would take for every
+    // file of a folder and below.
     void testThenAdd(const std::string& item);
-    // Adds every line of a file list file; a file that cannot be read adds
-    // nothing and goes to logError.
+    // Adds every line of a file list file but the blank ones, as one batch;
+    // a file that cannot be read adds nothing and goes to logError.
     void processFile(const std::string& fileName);
 
-    void addButtonClick() { testThenAdd(newFile_); }
+    // An empty wildcard edit adds nothing; its hint says what to do instead.
+    void addButtonClick();
     void browseButtonClick();
     // Copies the highest selected item into the wildcard edit.
     void fileListClick();

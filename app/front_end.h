@@ -11,6 +11,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,11 @@ class FileListView {
   public:
     virtual ~FileListView() = default;
     virtual void itemAppended(const std::string& text) = 0;
+    // Many items at the end at once (a file list loaded), which a widget can
+    // take in one update; by default one by one.
+    virtual void itemsAppended(std::span<const std::string> texts) {
+        for (const std::string& text : texts) itemAppended(text);
+    }
     virtual void itemRemoved(int index) = 0;
     virtual void cleared() = 0;
 };

@@ -36,7 +36,7 @@ void Reporting::report(const Problem& problem) {
     status_.reportProblem(problem);
     // A log that cannot be written leaves the report in the status bar only:
     // there is nowhere further to report it.
-    appendToLogFile(kLogFileName, problem.message);
+    (void)appendToLogFile(kLogFileName, problem.message);
 }
 
 }  // namespace sieveworks

@@ -23,7 +23,7 @@ inline constexpr const char* kStandardStatusText =
 // Appends `message` and CR LF to an existing file in one write, so reports
 // of several programs sharing a log never interleave within a line. False
 // when the file does not exist, cannot be opened or was not written whole.
-bool appendToLogFile(const std::string& path, std::string_view message);
+[[nodiscard]] bool appendToLogFile(const std::string& path, std::string_view message);
 
 // Also the status line of the translation commands.
 class Reporting final : public TranslationStatusLine {

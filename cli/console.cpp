@@ -4,21 +4,36 @@
 
 #include <iostream>
 
-#include "platform/text_encoding.h"
 #include "run/processing_thread.h"
 
 namespace sieveworks {
 
-namespace {
-
-// The program's texts are Windows-1252; the terminal speaks UTF-8.
 std::string forTerminal(const std::string& text) {
-    std::string shown = cp1252ToUtf8(text);
+    std::string shown = text;
     for (std::size_t at = shown.find("\r\n"); at != std::string::npos;
          at = shown.find("\r\n", at)) {
         shown.replace(at, 2, "\n");
     }
     return shown;
+}
+
+namespace {
+
+// `text` cut to its first `head` and last `tail` bytes around "..." when it
+// is longer than that.
+std::string shortenedForLine(const std::string& text, std::size_t head, std::size_t tail) {
+    if (text.size() <= head + tail + 3) return text;
+    // A cut never falls inside a UTF-8 sequence: the head ends before a lead
+    // byte and the tail starts at one. In a name that is not UTF-8 this may
+    // keep a few bytes fewer, never a broken character.
+    const auto continuation = [&text](std::size_t at) {
+        return (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80;
+    };
+    std::size_t headEnd = head;
+    while (headEnd > 0 && continuation(headEnd)) --headEnd;
+    std::size_t tailStart = text.size() - tail;
+    while (tailStart < text.size() && continuation(tailStart)) ++tailStart;
+    return text.substr(0, headEnd) + "..." + text.substr(tailStart);
 }
 
 }  // namespace
@@ -40,14 +55,14 @@ class Console::Progress final : public ProgressView {
     void finishProgressWindow() override {
         console_.clearProgressLine();
         std::cerr << "Files processed: " << processed_ << ", files skipped: " << skipped_ << ". "
-                  << status_ << std::endl;
+                  << forTerminal(status_) << std::endl;
     }
 
   private:
     void draw() {
         if (!::isatty(STDERR_FILENO) || file_.empty()) return;
-        std::string line = "[" + std::to_string(percent_) + "%] " + forTerminal(file_);
-        if (line.size() > 78) line = line.substr(0, 40) + "..." + line.substr(line.size() - 35);
+        const std::string line =
+            shortenedForLine("[" + std::to_string(percent_) + "%] " + forTerminal(file_), 40, 35);
         std::cerr << "\r\033[K" << line << std::flush;
         console_.progressShown_ = true;
     }

@@ -4,6 +4,9 @@
 // line per run, and a progress line only when standard error is a terminal.
 // A question is asked on the terminal when standard input is one and is not
 // the data; otherwise it is answered No and the file is skipped with a note.
+// Nothing is converted on the way out: a path is shown as the file system's
+// bytes and a text as the user gave it (forTerminal). The exit status follows
+// the severity of the problems reported, never their words.
 #pragma once
 
 #include <cstdio>
@@ -17,6 +20,10 @@
 #include "run/call_queue.h"
 
 namespace sieveworks {
+
+// A message as the terminal gets it: its bytes unchanged, since paths are the
+// file system's bytes and texts the user's own, except that CR LF becomes LF.
+std::string forTerminal(const std::string& text);
 
 class Console final : public WindowView,
                       public FilterListView,
@@ -56,6 +63,7 @@ class Console final : public WindowView,
     void lineTextChanged(int, const std::string&) override {}
     void selectionChanged(int) override {}
     void itemAppended(const std::string&) override {}
+    void itemsAppended(std::span<const std::string>) override {}
     void itemRemoved(int) override {}
     void cleared() override {}
 

@@ -60,15 +60,10 @@ int uninstallFromTerminal(Console& console) {
     const SettingsStore store = SettingsStore::standard();
     const UninstallDialogs dialogs{
         [&](const std::string& question) { return console.ask(BoxKind::Warning, question); },
-        [](const std::string& message) {
-            std::string shown = message;
-            for (std::size_t at = shown.find("\r\n"); at != std::string::npos;
-                 at = shown.find("\r\n", at)) {
-                shown.replace(at, 2, "\n");
-            }
-            std::cerr << shown << std::endl;
-        }};
-    uninstall(
+        [](const std::string& message) { std::cerr << forTerminal(message) << std::endl; }};
+    // Whether it took place matters only to a program that would write its
+    // settings back on closing; this one writes none.
+    (void)uninstall(
         kProductName, [&] { removeRegistryEntries(store); }, dialogs, programFolder());
     return 0;
 }

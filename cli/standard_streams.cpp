@@ -35,7 +35,8 @@ bool convertStandardStreams(TFilter& chain, std::string& error) {
             if (readFailed || !chain.processText(std::string_view(buffer.data(), got))) break;
             if (got < kChunk) break;
         }
-        chain.endFile();
+        // A write that fails while the stages flush is remembered by the sink.
+        (void)chain.endFile();
     }
     if (readFailed) error = "Cannot read standard input";
     if (sink.writeFailed()) error = "Cannot write standard output";

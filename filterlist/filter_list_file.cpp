@@ -1,9 +1,9 @@
 #include "filterlist/filter_list_file.h"
 
-#include <new>
+#include <cerrno>
 
 #include "filterlist/atomic_file.h"
-#include "platform/files.h"
+#include "platform/document_file.h"
 
 namespace sieveworks {
 
@@ -146,22 +146,25 @@ class FilterListParser {
     std::vector<std::unique_ptr<TListObject>> entries_;
 };
 
-std::string readWholeFile(const FileHandle& file) {
-    std::string bytes;
-    try {
-        if (const auto size = fileSize(file)) bytes.reserve(*size);
-        constexpr std::size_t kPiece = 1 << 16;
-        for (;;) {
-            const std::size_t at = bytes.size();
-            bytes.resize(at + kPiece);
-            const long long got = readFull(file, bytes.data() + at, kPiece);
-            if (got < 0) fail(kStreamReadError);
-            bytes.resize(at + static_cast<std::size_t>(got));
-            if (static_cast<std::size_t>(got) < kPiece) return bytes;
-        }
-    } catch (const std::bad_alloc&) {
-        // A file too large to hold cannot be read, which is no reason to end the program.
-        fail(kStreamReadError);
+// The whole file, unless its first bytes or its size already show that it is
+// no filter list: neither is read on.
+std::string readFilterListBytes(const std::string& path) {
+    DocumentFile file(path);
+    if (!file.isOpen()) fail(withReason("Cannot open file " + path, file.failureReason()));
+    if (file.size() > kMaxFilterListBytes) fail("Invalid stream format");
+    std::string bytes(kSignature.size(), '\0');
+    const long long got = file.read(bytes.data(), bytes.size());
+    if (got < 0) fail(kStreamReadError);
+    bytes.resize(static_cast<std::size_t>(got));
+    // A file shorter than the signature is cut short, which the parser says.
+    if (bytes.size() == kSignature.size() && bytes != kSignature) fail("Invalid stream format");
+    switch (file.readRest(bytes, kMaxFilterListBytes)) {
+        case DocumentStatus::Ok:
+            return bytes;
+        case DocumentStatus::TooLarge:
+            fail("Invalid stream format");
+        default:
+            fail(kStreamReadError);
     }
 }
 
@@ -199,20 +202,15 @@ void saveFilterListFile(const std::string& path, std::span<const TListObject* co
         case SaveResult::Saved:
             return;
         case SaveResult::CannotCreate:
-            fail("Cannot create file " + path);
+            fail(withReason("Cannot create file " + path, systemReason(errno)));
         case SaveResult::WriteFailed:
             fail("Stream write error");
     }
 }
 
 std::vector<std::unique_ptr<TListObject>> loadFilterListFile(const std::string& path) {
-    std::string bytes;
-    {
-        const auto file = openForReading(path);
-        if (!file) fail("Cannot open file " + path);
-        bytes = readWholeFile(*file);
-    }  // closed (and unlocked) before parsing: nothing more is read from it
-    return parseFilterList(bytes);
+    // The file is closed (and unlocked) before parsing: nothing more is read from it.
+    return parseFilterList(readFilterListBytes(path));
 }
 
 }  // namespace sieveworks

@@ -40,6 +40,9 @@ namespace sieveworks {
 inline constexpr int kFilterListVersion = 3;
 inline constexpr int kMaxRecordDepth = 32;
 inline constexpr std::size_t kMaxFilterListEntries = 10000;
+// No list the program writes comes near this; a larger file is refused as
+// "Invalid stream format" before any of it is held in memory.
+inline constexpr std::size_t kMaxFilterListBytes = std::size_t{64} << 20;
 
 // The file's bytes for `entries`, the lines between "<input>" and "<output>"
 // from top to bottom (none of them null, neither fixed line among them).
@@ -50,11 +53,15 @@ std::vector<std::unique_ptr<TListObject>> parseFilterList(std::string_view bytes
 
 // Writes `entries` to `path` through a temporary file beside it, so that a
 // failed save keeps the previous file whole (filterlist/atomic_file.h).
-// Throws FilterListError "Cannot create file <path>" or "Stream write error".
+// Throws FilterListError "Cannot create file <path> (<reason>)" or "Stream
+// write error".
 void saveFilterListFile(const std::string& path, std::span<const TListObject* const> entries);
 
-// Reads the whole file under a shared lock, then parses it. Throws
-// FilterListError "Cannot open file <path>" or any message of parseFilterList.
+// Reads the file as a document (platform/document_file.h: a FIFO, a device
+// or a folder is refused at once), then parses it. Throws FilterListError
+// "Cannot open file <path> (<reason>)"; "Invalid stream format" as soon as
+// the first four bytes are not the signature, or for a file larger than
+// kMaxFilterListBytes, without reading it; or any message of parseFilterList.
 std::vector<std::unique_ptr<TListObject>> loadFilterListFile(const std::string& path);
 
 }  // namespace sieveworks

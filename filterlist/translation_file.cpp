@@ -1,15 +1,11 @@
 #include "filterlist/translation_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
 #include "filterlist/atomic_file.h"
 #include "filters/printable.h"
-#include "platform/files.h"
+#include "platform/document_file.h"
 
 namespace sieveworks {
 namespace {
@@ -78,17 +74,6 @@ std::string cellForFile(std::string_view cell) {
 }
 
 std::string systemMessage(int error) { return std::strerror(error); }
-
-// Opens without waiting on a FIFO or a device, which are no translation files.
-FileHandle openRegularFile(const std::string& path) {
-    FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (!file) return file;
-    struct stat st {};
-    if (::fstat(file.fd(), &st) != 0 || !S_ISREG(st.st_mode)) return FileHandle();
-    const int flags = ::fcntl(file.fd(), F_GETFL);
-    if (flags >= 0) ::fcntl(file.fd(), F_SETFL, flags & ~O_NONBLOCK);
-    return file;
-}
 
 void storeCells(TranslationCells& cells, const TranslationFileContents& contents) {
     for (std::size_t b = 0; b < cells.size(); ++b) {
@@ -191,23 +176,28 @@ std::string formatTranslationFile(const TranslationCells& cells) {
 bool loadFromTextFile(TranslationCells& cells, std::string& fileName, const std::string& path,
                       TranslationStatusLine& status) {
     fileName = path;
-    FileHandle file = openRegularFile(path);
-    if (!file) {
-        status.statusBarProblem({Severity::Error, "Couldn't open " + path});
+    DocumentFile file(path);
+    const auto cannotOpen = [&](const std::string& reason) {
+        status.statusBarProblem({Severity::Error, withReason("Couldn't open " + path, reason)});
         return false;
-    }
+    };
+    if (!file.isOpen()) return cannotOpen(file.failureReason());
+    const std::string tooLarge = documentFailureReason(DocumentStatus::TooLarge, 0);
+    if (file.size() > kMaxTranslationFileBytes) return cannotOpen(tooLarge);
     TranslationFileReader reader;
     char buffer[16384];
+    std::size_t total = 0;
     while (!reader.done()) {
-        const ssize_t n = ::read(file.fd(), buffer, sizeof buffer);
+        const long long n = file.read(buffer, sizeof buffer);
         if (n < 0) {
-            if (errno == EINTR) continue;
-            const int error = errno;
             storeCells(cells, reader.contents());
-            throw TranslationFileError(systemMessage(error));
+            throw TranslationFileError(systemMessage(file.error()));
         }
-        if (n == 0) break;
+        // A file that grew past the limit while it was read.
+        total += static_cast<std::size_t>(n);
+        if (total > kMaxTranslationFileBytes) return cannotOpen(tooLarge);
         reader.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+        if (static_cast<std::size_t>(n) < sizeof buffer) break;
     }
     const TranslationFileContents& contents = reader.finish();
     storeCells(cells, contents);
@@ -223,7 +213,8 @@ bool saveToTextFile(const TranslationCells& cells, std::string& fileName, const 
         case SaveResult::Saved:
             return true;
         case SaveResult::CannotCreate:
-            status.statusBarProblem({Severity::Error, "Couldn't open " + path});
+            status.statusBarProblem(
+                {Severity::Error, withReason("Couldn't open " + path, systemReason(errno))});
             return false;
         case SaveResult::WriteFailed:
             break;

@@ -22,6 +22,10 @@
 
 namespace sieveworks {
 
+// A table with its comments is a few kilobytes; a larger file is refused
+// (as one that cannot be opened) before it is read.
+inline constexpr std::size_t kMaxTranslationFileBytes = std::size_t{16} << 20;
+
 // Cell b holds the replacement for byte value b in printable form.
 using TranslationCells = TUserDefined::Cells;
 
@@ -34,7 +38,7 @@ class TranslationFileError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Where "Couldn't open <path>" goes: the main window's status bar.
+// Where "Couldn't open <path> (<reason>)" goes: the main window's status bar.
 class TranslationStatusLine {
   public:
     virtual ~TranslationStatusLine() = default;
@@ -87,20 +91,22 @@ TranslationFileContents parseTranslationFile(std::string_view bytes);
 std::string formatTranslationFile(const TranslationCells& cells);
 
 // Sets `fileName` to `path` and reads the file into `cells`: the cells the
-// file names change, the others keep their contents. When the file cannot be
-// opened (missing, not a regular file, no access), shows "Couldn't open " +
-// path through `status` and returns false with `cells` unchanged. Throws
-// TranslationFileError when reading stops with a message; the lines before
-// the bad one have then been stored.
-bool loadFromTextFile(TranslationCells& cells, std::string& fileName, const std::string& path,
-                      TranslationStatusLine& status);
+// file names change, the others keep their contents. The file is read as a
+// document (platform/document_file.h), so a FIFO or a device is refused at
+// once. When it cannot be opened (missing, not a regular file, no access,
+// larger than kMaxTranslationFileBytes), shows "Couldn't open <path>
+// (<reason>)" through `status` and returns false with `cells` unchanged.
+// Throws TranslationFileError when reading stops with a message; the lines
+// before the bad one have then been stored.
+[[nodiscard]] bool loadFromTextFile(TranslationCells& cells, std::string& fileName,
+                                    const std::string& path, TranslationStatusLine& status);
 
 // Sets `fileName` to `path` and writes `cells` as a translation file. The
 // text goes to a temporary file in the target's folder, renamed over the
 // target only once it is complete, so a failed save leaves the old file
 // whole; a link is written through to the file it names. When the file
-// cannot be created, shows "Couldn't open " + path through `status` and
-// returns false. Throws TranslationFileError on a write error.
+// cannot be created, shows "Couldn't open <path> (<reason>)" through `status`
+// and returns false. Throws TranslationFileError on a write error.
 bool saveToTextFile(const TranslationCells& cells, std::string& fileName, const std::string& path,
                     TranslationStatusLine& status);
 

@@ -43,7 +43,9 @@ std::unique_ptr<TUserObject> translationFromMenuItem(const TranslationMenuItem& 
                                                      const SettingsStore& store,
                                                      TranslationStatusLine& status) {
     auto entry = std::make_unique<TUserObject>(store);
-    loadFromTextFile(entry->replacements, entry->fileName, item.path, status);
+    // A file that cannot be opened has said so in the status bar, and the
+    // entry is added all the same, with the defaults.
+    (void)loadFromTextFile(entry->replacements, entry->fileName, item.path, status);
     return entry;
 }
 

@@ -13,7 +13,6 @@
 #include "filterlist/search_object.h"
 #include "filterlist/string_object.h"
 #include "filterlist/translation_file.h"
-#include "filterlist/translation_table.h"
 #include "filterlist/user_object.h"
 #include "filters/printable.h"
 #include "platform/codepage.h"
@@ -55,12 +54,27 @@ int letterKind(std::string_view letters, int firstKind, char letter) {
     return at == std::string_view::npos ? -1 : firstKind + static_cast<int>(at);
 }
 
+// Keeps the "Couldn't open" of a translation file back, so that the command
+// line reports it once, as the error that stops it.
+class UnreadableTable final : public TranslationStatusLine {
+  public:
+    void statusBarText(const std::string& text) override { message = text; }
+    void statusBarProblem(const Problem& problem) override { message = problem.message; }
+
+    std::string message;
+    bool failed = false;
+};
+
 }  // namespace
 
 std::string upperCased(const std::string& text) {
     std::string upper = text;
     for (char& ch : upper) ch = static_cast<char>(ansiUpper(static_cast<unsigned char>(ch)));
     return upper;
+}
+
+bool isBlankSpecification(std::string_view text) {
+    return text.find_first_not_of(" \t") == std::string_view::npos;
 }
 
 bool isSwitchShaped(const std::string& argument) {
@@ -228,19 +242,27 @@ class CommandLineRows {
         return Outcome::Applied;
     }
 
+    // A table that cannot be read would delete every byte of every file of
+    // the run, so it stops processing like any argument that cannot be read.
     Outcome userDefined(const Argument& arg) {
+        UnreadableTable unreadable;
+        std::unique_ptr<TUserObject> entry;
         try {
-            host_.addFilter(std::make_unique<TUserObject>(
-                arg.given.substr(3, kMaxText), translationFileLoader(host_.translationStatus())));
+            entry = std::make_unique<TUserObject>(
+                arg.given.substr(3, kMaxText), [&unreadable](TUserObject& e, const std::string& p) {
+                    if (!loadFromTextFile(e.replacements, e.fileName, p, unreadable))
+                        unreadable.failed = true;
+                });
         } catch (const TranslationFileError& error) {
             return fail(error.what());
-        } catch (const ConversionError& error) {
-            return fail(error.what());
         }
+        if (unreadable.failed) return fail(unreadable.message);
+        host_.addFilter(std::move(entry));
         return Outcome::Applied;
     }
 
     Outcome fileSpecification(const Argument& arg) {
+        if (isBlankSpecification(arg.given)) return fail("Empty file specification");
         if (isSwitchShaped(arg.given)) return fail("Unknown switch " + arg.given);
         host_.testThenAdd(arg.given);
         return Outcome::Applied;

@@ -11,16 +11,21 @@
 // switch only when the text before its first "=" holds no other "/". A
 // switch that would otherwise be taken as a file specification would name a
 // file in the root folder (and, with recursion, search the whole file
-// system), so it is an error instead: "Unknown switch %s". An argument that
-// cannot be read (a number that is not an integer, an end-of-line letter
-// outside its set, a translation file whose loading stops with a message, an
-// entry whose text cannot be decoded when "/G" builds the chain) is reported
+// system), so it is an error instead: "Unknown switch %s". So is an empty
+// argument ("Empty file specification"), which is what a script's unset
+// variable gives: a blank specification would stand for every file of the
+// current folder and below. An argument that cannot be read (a number that
+// is not an integer, an end-of-line letter outside its set, a translation
+// file that cannot be opened or whose loading stops with a message, an entry
+// whose text cannot be decoded when "/G" builds the chain) is reported
 // through logError, and processing stops there so that no later run starts
-// with a half-built list.
+// with a half-built list, or with a translation table that would delete every
+// byte of every file.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "filterlist/list_object.h"
@@ -29,8 +34,6 @@
 #include "settings/settings_store.h"
 
 namespace sieveworks {
-
-class TranslationStatusLine;
 
 // What the command line needs of the main window.
 class CommandLineHost {
@@ -65,7 +68,6 @@ class CommandLineHost {
                           std::unique_ptr<TFilter> chain, bool testMode, int skipBinary,
                           bool retainDate) = 0;
     virtual const SettingsStore& settings() const = 0;
-    virtual TranslationStatusLine& translationStatus() = 0;
 };
 
 struct SwitchState {
@@ -104,6 +106,10 @@ class CommandLine {
 // The text before an argument's first "=" (all of it when there is none)
 // decides whether an argument that begins with "/" is a switch.
 bool isSwitchShaped(const std::string& argument);
+
+// A specification that is empty or holds only spaces and tabs names no file;
+// the command line refuses it, list files skip it, Add ignores it.
+bool isBlankSpecification(std::string_view text);
 
 // An argument as its switch letters are compared: upper-cased byte by byte.
 std::string upperCased(const std::string& text);

@@ -4,33 +4,29 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <string>
 
+#include "platform/document_file.h"
 #include "platform/output_stream.h"
 #include "settings/store_lock.h"
 
 namespace sieveworks {
 namespace {
 
+// The settings path is fixed and anyone who can write the folder can put
+// something there: whatever is not a regular file (a FIFO would block the
+// start for ever), or is larger than any settings file, reads as unusable.
 LoadStatus readWholeFile(const std::filesystem::path& file, std::string& text) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? LoadStatus::Missing : LoadStatus::Unusable;
-    struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    char buffer[8192];
-    while (ok) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            text.append(buffer, static_cast<std::size_t>(n));
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            ok = false;
-        }
+    Document document = readDocument(file.native(), kMaxSettingsBytes);
+    switch (document.status) {
+        case DocumentStatus::Ok:
+            text = std::move(document.bytes);
+            return LoadStatus::Loaded;
+        case DocumentStatus::Missing:
+            return LoadStatus::Missing;
+        default:
+            return LoadStatus::Unusable;
     }
-    ::close(fd);
-    return ok ? LoadStatus::Loaded : LoadStatus::Unusable;
 }
 
 // Creates the missing folders of `folder` the way the XDG rules ask for a

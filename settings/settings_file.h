@@ -3,7 +3,10 @@
 // reader sees the old file or the new one, never a mixture. Writers serialise
 // through StoreLock. A file that exists but cannot be read, or does not hold
 // one JSON object, is left exactly as it is: it may be the user's half-done
-// edit, and writing over it would lose every setting in it.
+// edit, and writing over it would lose every setting in it. The file is read
+// as a document (platform/document_file.h): a FIFO, a device or a folder at
+// its path, or a file of more than kMaxSettingsBytes, is unusable at once and
+// never waited for.
 #pragma once
 
 #include <filesystem>
@@ -12,6 +15,9 @@
 #include <nlohmann/json.hpp>
 
 namespace sieveworks {
+
+// A settings file holds a few hundred short values.
+inline constexpr std::size_t kMaxSettingsBytes = std::size_t{16} << 20;
 
 enum class LoadStatus { Loaded, Missing, Unusable };
 

@@ -3,6 +3,7 @@
 #include "app/file_list_file.h"
 #include "app/files_page.h"
 #include "tests/app/fakes.h"
+#include "tests/platform/fifo_watchdog.h"
 
 namespace sieveworks::test {
 namespace {
@@ -28,18 +29,20 @@ TEST_P(FileListParsing, SplitsAtEveryKindOfLineEnd) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, FileListParsing,
-    ::testing::Values(ParseCase{"Empty", "", {}},
-                      ParseCase{"CrLf", "a\r\nb\r\nc\r\n", {"a", "b", "c"}},
-                      ParseCase{"LfAlone", "a\nb\nc\n", {"a", "b", "c"}},
-                      ParseCase{"CrAlone", "a\rb\rc\r", {"a", "b", "c"}},
-                      ParseCase{"NoEndAtTheEnd", "a\r\nb", {"a", "b"}},
-                      ParseCase{"Mixed", "a\rb\nc\r\nd", {"a", "b", "c", "d"}},
-                      ParseCase{"EmptyLineInTheMiddle", "a\r\n\r\nc\r\n", {"a", "", "c"}},
-                      ParseCase{"LfThenCrIsTwoEnds", "a\n\rb", {"a", "", "b"}},
-                      ParseCase{"OnlyALineEnd", "\r\n", {""}},
-                      ParseCase{
-                          "StopsAtAZeroByte", std::string("a\r\nb\0c\r\nd\r\n", 11), {"a", "b"}},
-                      ParseCase{"KeepsOtherBytes", "C:\\x y\t\xE9*.?\r\n", {"C:\\x y\t\xE9*.?"}}),
+    ::testing::Values(
+        ParseCase{"Empty", "", {}}, ParseCase{"CrLf", "a\r\nb\r\nc\r\n", {"a", "b", "c"}},
+        ParseCase{"LfAlone", "a\nb\nc\n", {"a", "b", "c"}},
+        ParseCase{"CrAlone", "a\rb\rc\r", {"a", "b", "c"}},
+        ParseCase{"NoEndAtTheEnd", "a\r\nb", {"a", "b"}},
+        ParseCase{"Mixed", "a\rb\nc\r\nd", {"a", "b", "c", "d"}},
+        // A blank line would be a specification of every file
+        // of the current folder and below: it is skipped.
+        ParseCase{"BlankLinesInTheMiddle", "a\r\n\r\n \t\r\nc\r\n", {"a", "c"}},
+        ParseCase{"TrailingBlankLine", "a\r\n\r\n", {"a"}},
+        ParseCase{"LfThenCrIsTwoEnds", "a\n\rb", {"a", "b"}}, ParseCase{"OnlyALineEnd", "\r\n", {}},
+        ParseCase{"BlanksAroundANameStay", " a \r\n", {" a "}},
+        ParseCase{"StopsAtAZeroByte", std::string("a\r\nb\0c\r\nd\r\n", 11), {"a", "b"}},
+        ParseCase{"KeepsOtherBytes", "C:\\x y\t\xE9*.?\r\n", {"C:\\x y\t\xE9*.?"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FileListWriting, EndsEveryLineWithCrLf) {
@@ -63,11 +66,11 @@ TEST_F(FilesPageTest, ItemsGoInAsTypedDuplicatesIncluded) {
 }
 
 TEST_F(FilesPageTest, SavedListLoadsBackWithTheSameItems) {
-    addItems({"/a/*.txt", "", "b.log"});
+    addItems({"/a/*.txt", "b.log"});
     const std::string file = folder / "list.txt";
     ui.saveChoices.push_back(file);
     page().saveToFileButtonClick();
-    EXPECT_EQ(readFile(file), "/a/*.txt\r\n\r\nb.log\r\n");
+    EXPECT_EQ(readFile(file), "/a/*.txt\r\nb.log\r\n");
     EXPECT_EQ(ui.status(), "Saving to " + file);
     EXPECT_EQ(ui.dialogsShown.back(),
               (FileDialogSetup{"Save File List", "All files (*.*)|*.*|Text files (*.txt)|*.txt",
@@ -76,8 +79,7 @@ TEST_F(FilesPageTest, SavedListLoadsBackWithTheSameItems) {
     // Loading appends to what the list holds.
     ui.openChoices.push_back(Items{file, file});
     page().loadFromFileButtonClick();
-    EXPECT_EQ(ui.files,
-              (Items{"/a/*.txt", "", "b.log", "/a/*.txt", "", "b.log", "/a/*.txt", "", "b.log"}));
+    EXPECT_EQ(ui.files, (Items{"/a/*.txt", "b.log", "/a/*.txt", "b.log", "/a/*.txt", "b.log"}));
     EXPECT_EQ(ui.dialogsShown.back().title, "List File(s) to Open");
     EXPECT_TRUE(ui.dialogsShown.back().allowMultiple);
     EXPECT_TRUE(viewsAgree());
@@ -96,25 +98,53 @@ TEST_F(FilesPageTest, AListThatCannotBeWrittenIsShownInABox) {
     const std::string file = folder / "missing/list.txt";
     ui.saveChoices.push_back(file);
     page().saveToFileButtonClick();
-    EXPECT_EQ(ui.errors, Items{"Cannot create file " + file});
+    EXPECT_EQ(ui.errors, Items{"Cannot create file " + file + " (No such file or directory)"});
     EXPECT_FALSE(exists(file));
 }
 
 TEST_F(FilesPageTest, AListThatCannotBeReadAddsNothingAndTheOthersStillLoad) {
     const std::string good = folder.file("good.txt", "x\ny");
     const std::string missing = folder / "missing.txt";
-    ui.openChoices.push_back(Items{missing, good});
-    page().loadFromFileButtonClick();
-    EXPECT_EQ(ui.errors, Items{"Cannot open file " + missing});
+    const std::string fifo = folder / "fifo.txt";
+    makeFifo(fifo);
+    ui.openChoices.push_back(Items{missing, fifo, good});
+    returnsWithoutWaitingOn(fifo, [&] { page().loadFromFileButtonClick(); });
+    EXPECT_EQ(ui.errors, (Items{"Cannot open file " + missing + " (No such file or directory)",
+                                "Cannot open file " + fifo + " (Not a regular file)"}));
     EXPECT_EQ(ui.files, (Items{"x", "y"}));
 }
 
-TEST_F(FilesPageTest, ProcessFileAddsEveryLineIncludingEmptyOnes) {
-    const std::string file = folder.file("three.txt", "first\r\n\r\nthird\r\n");
+// A trailing blank line used to add an empty item, which a run took for
+// every file of the current folder and below.
+TEST_F(FilesPageTest, BlankLinesOfAListFileAddNoItem) {
+    model.selectPage(Page::filesTab);
+    const std::string file = folder.file("three.txt", "first\r\n\r\nthird\r\n\r\n");
     ui.statusTexts.clear();
     page().processFile(file);
-    EXPECT_EQ(ui.files, (Items{"first", "", "third"}));
-    EXPECT_EQ(ui.statusTexts.front(), "Processing " + file);
+    EXPECT_EQ(ui.files, (Items{"first", "third"}));
+    EXPECT_EQ(ui.statusTexts, (Items{"Processing " + file, kStandardStatusText}));
+    EXPECT_TRUE(ui.buttons.removeAllEnabled) << "the buttons follow the loaded list";
+    EXPECT_TRUE(viewsAgree());
+
+    ui.statusTexts.clear();
+    page().processFile(folder.file("blank.txt", "\r\n \r\n"));
+    EXPECT_EQ(ui.files.size(), 2u);
+}
+
+TEST_F(FilesPageTest, AddWithAnEmptyWildcardEditAddsNothing) {
+    for (const std::string blank : {"", "  ", "\t"}) {
+        page().setNewFile(blank);
+        model.selectPage(Page::filesTab);
+        model.enterPressed();
+        page().addButtonClick();
+        EXPECT_TRUE(ui.files.empty()) << "'" << blank << "'";
+        EXPECT_EQ(ui.status(), kNewFileHint);
+        page().testThenAdd(blank);
+        EXPECT_TRUE(ui.files.empty()) << "nothing else adds a blank item either";
+    }
+    page().setNewFile(" a.txt");
+    page().addButtonClick();
+    EXPECT_EQ(ui.files, Items{" a.txt"}) << "a name with blanks in it stays as typed";
 }
 
 TEST_F(FilesPageTest, ClickCopiesTheHighestSelectedItemIntoTheWildcardEdit) {

@@ -278,14 +278,14 @@ std::string unknownClass() {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, DamagedFile,
-    ::testing::Values(DamagedCase{"Missing", "", "Cannot open file {file}"},
-                      DamagedCase{"NoSignature", "TPF1" + validFile().substr(4),
-                                  "Invalid stream format"},
-                      // Cut after the second entry's record.
-                      DamagedCase{"BreaksOffAfterTwoEntries", validFile().substr(0, 51 + 2 * 44),
-                                  std::string(kInList) + "Stream read error"},
-                      DamagedCase{"UnknownClass", unknownClass(),
-                                  std::string(kInList) + "Class TFooObject not found"}),
+    ::testing::Values(
+        DamagedCase{"Missing", "", "Cannot open file {file} (No such file or directory)"},
+        DamagedCase{"NoSignature", "TPF1" + validFile().substr(4), "Invalid stream format"},
+        // Cut after the second entry's record.
+        DamagedCase{"BreaksOffAfterTwoEntries", validFile().substr(0, 51 + 2 * 44),
+                    std::string(kInList) + "Stream read error"},
+        DamagedCase{"UnknownClass", unknownClass(),
+                    std::string(kInList) + "Class TFooObject not found"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DocumentTest, InsertPutsTheFileBeforeTheSelectedEntry) {
@@ -337,7 +337,8 @@ TEST_F(DocumentTest, AFailedSaveIsShownAndKeepsTheListChanged) {
     model.filterPage().addDescriptionFilter(5);
     const std::string file = path("no such folder/a.fll");
     saveAs(file);
-    EXPECT_EQ(ui.errors, std::vector<std::string>{"Cannot create file " + file});
+    EXPECT_EQ(ui.errors, std::vector<std::string>{"Cannot create file " + file +
+                                                  " (No such file or directory)"});
     EXPECT_TRUE(model.state().filterListChanged());
     EXPECT_EQ(model.state().filterListFileName, file);
 

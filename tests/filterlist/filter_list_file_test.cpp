@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +26,7 @@
 #include "filterlist/string_object.h"
 #include "filterlist/user_object.h"
 #include "tests/filterlist/hex_bytes.h"
+#include "tests/platform/fifo_watchdog.h"
 
 namespace sieveworks {
 namespace {
@@ -515,18 +518,41 @@ TEST(FilterListFile, AFileLargerThanOneReadIsReadWhole) {
     EXPECT_EQ(titlesOf(loadFilterListFile(path)), titlesOf(entries));
 }
 
-TEST(FilterListFile, LoadFailures) {
+TEST(FilterListFile, LoadFailuresSayWhyAndNeverWaitOnAFifo) {
     const TempFolder folder;
     writeFile(folder / "cut.fll", kWorkedExample.substr(0, 128));
+    writeFile(folder / "text.fll", "This is no filter list, but it is long enough to be read on.");
     fs::create_directory(folder / "folder.fll");
+    test::makeFifo(folder / "fifo.fll");
+    // A sparse file past the size limit, with the right signature: refused
+    // by its size, before any of it is held in memory.
+    writeFile(folder / "huge.fll", kWorkedExample);
+    fs::resize_file(folder / "huge.fll", kMaxFilterListBytes + 1);
+    writeFile(folder / "locked.fll", kWorkedExample);
+    const int writer = ::open((folder / "locked.fll").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+
     const std::vector<std::pair<std::string, std::string>> rows = {
-        {folder / "missing.fll", "Cannot open file " + (folder / "missing.fll")},
-        {folder / "folder.fll", "Cannot open file " + (folder / "folder.fll")},
-        {folder / "cut.fll", "Error reading TFilterList.FilterList: Stream read error"},
+        {"missing.fll", "Cannot open file %s (No such file or directory)"},
+        {"folder.fll", "Cannot open file %s (Is a directory)"},
+        {"fifo.fll", "Cannot open file %s (Not a regular file)"},
+        {"locked.fll", "Cannot open file %s (Locked by another program)"},
+        {"text.fll", "Invalid stream format"},
+        {"huge.fll", "Invalid stream format"},
+        {"cut.fll", "Error reading TFilterList.FilterList: Stream read error"},
     };
-    for (const auto& [path, message] : rows) {
-        EXPECT_EQ(messageOf([&] { loadFilterListFile(path); }), message) << path;
+    for (const auto& [file, message] : rows) {
+        const std::string path = folder / file;
+        std::string expected = message;
+        if (const auto at = expected.find("%s"); at != std::string::npos)
+            expected.replace(at, 2, path);
+        EXPECT_EQ(
+            test::returnsWithoutWaitingOn(
+                folder / "fifo.fll", [&] { return messageOf([&] { loadFilterListFile(path); }); }),
+            expected)
+            << file;
     }
+    ::close(writer);
 }
 
 TEST(FilterListFile, ASaveThatCannotCreateItsFileLeavesNothingBehind) {
@@ -534,13 +560,13 @@ TEST(FilterListFile, ASaveThatCannotCreateItsFileLeavesNothingBehind) {
     const Entries entries = workedExampleEntries();
     const std::string inMissingFolder = folder / "missing/list.fll";
     EXPECT_EQ(messageOf([&] { saveFilterListFile(inMissingFolder, pointers(entries)); }),
-              "Cannot create file " + inMissingFolder);
+              "Cannot create file " + inMissingFolder + " (No such file or directory)");
     EXPECT_TRUE(folder.names().empty());
 
     // The temporary file can be made, but not renamed over a folder.
     fs::create_directory(folder / "taken.fll");
     EXPECT_EQ(messageOf([&] { saveFilterListFile(folder / "taken.fll", pointers(entries)); }),
-              "Cannot create file " + (folder / "taken.fll"));
+              "Cannot create file " + (folder / "taken.fll") + " (Is a directory)");
     EXPECT_EQ(folder.names(), std::set<std::string>{"taken.fll"});
     EXPECT_TRUE(fs::is_directory(folder / "taken.fll"));
 }

@@ -18,6 +18,7 @@
 #include "filters/printable.h"
 #include "tests/filterlist/fake_panels.h"
 #include "tests/filterlist/temp_store.h"
+#include "tests/platform/fifo_watchdog.h"
 
 namespace sieveworks {
 namespace {
@@ -327,7 +328,7 @@ TEST(TranslationFile, LoadOrderOfEffects) {
             EXPECT_TRUE(loadFromTextFile(cells, fileName, path, status)) << c.name;
         } else {
             try {
-                loadFromTextFile(cells, fileName, path, status);
+                (void)loadFromTextFile(cells, fileName, path, status);
                 ADD_FAILURE() << c.name << ": no error";
             } catch (const TranslationFileError& error) {
                 EXPECT_EQ(std::string(error.what()), c.error) << c.name;
@@ -342,18 +343,30 @@ TEST(TranslationFile, LoadOrderOfEffects) {
     }
 }
 
-TEST(TranslationFile, FilesThatCannotBeOpenedLeaveTheTableAndSayWhere) {
+TEST(TranslationFile, FilesThatCannotBeOpenedLeaveTheTableAndSayWhyWithoutWaitingOnAFifo) {
     TempFolder folder;
     fs::create_directory(folder / "folder.udt");
     const std::string fifo = folder / "fifo.udt";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    for (const std::string& path : {folder / "missing.udt", folder / "folder.udt", fifo}) {
+    test::makeFifo(fifo);
+    const std::string huge = folder.write("huge.udt", "65 a\r\n");
+    fs::resize_file(huge, kMaxTranslationFileBytes + 1);
+    const struct {
+        std::string path, reason;
+    } rows[] = {
+        {folder / "missing.udt", "No such file or directory"},
+        {folder / "folder.udt", "Is a directory"},
+        {fifo, "Not a regular file"},
+        {huge, "File too large"},
+    };
+    for (const auto& row : rows) {
         TranslationCells cells = variedCells();
         std::string fileName;
         RecordingStatus status;
-        EXPECT_FALSE(loadFromTextFile(cells, fileName, path, status));
-        EXPECT_EQ(status.texts, std::vector<std::string>{"Couldn't open " + path});
-        EXPECT_EQ(fileName, path);
+        EXPECT_FALSE(test::returnsWithoutWaitingOn(
+            fifo, [&] { return loadFromTextFile(cells, fileName, row.path, status); }));
+        EXPECT_EQ(status.texts,
+                  std::vector<std::string>{"Couldn't open " + row.path + " (" + row.reason + ")"});
+        EXPECT_EQ(fileName, row.path);
         EXPECT_EQ(cells, variedCells());
     }
 }
@@ -384,11 +397,18 @@ TEST(TranslationFile, SaveReplacesWholeAndLeavesNoTemporaryFile) {
 TEST(TranslationFile, SaveThatCannotCreateSaysWhereAndKeepsTheOldFile) {
     TempFolder folder;
     fs::create_directory(folder / "folder.udt");
-    for (const std::string& path : {folder / "no/such/folder/t.udt", folder / "folder.udt"}) {
+    const struct {
+        std::string path, reason;
+    } rows[] = {
+        {folder / "no/such/folder/t.udt", "No such file or directory"},
+        {folder / "folder.udt", "Is a directory"},
+    };
+    for (const auto& [path, reason] : rows) {
         RecordingStatus status;
         std::string fileName;
         EXPECT_FALSE(saveToTextFile(identityTranslation(), fileName, path, status));
-        EXPECT_EQ(status.texts, std::vector<std::string>{"Couldn't open " + path});
+        EXPECT_EQ(status.texts,
+                  std::vector<std::string>{"Couldn't open " + path + " (" + reason + ")"});
         EXPECT_EQ(fileName, path);
     }
     EXPECT_TRUE(fs::is_directory(folder / "folder.udt"));
@@ -700,7 +720,8 @@ TEST(TranslationCommands, OpenLoadsIntoTheEntryAndRefillsTheGrid) {
         PanelFixture f;
         openTranslation(path, f.grid, f.host);
         std::vector<std::string> log = {"status Opening " + path};
-        if (path == missing) log.push_back("status Couldn't open " + path);
+        if (path == missing)
+            log.push_back("status Couldn't open " + path + " (No such file or directory)");
         log.push_back("fill x256");
         EXPECT_EQ(squeezed(f.log), log) << "table unchanged: not marked";
         EXPECT_EQ(f.host.entry.fileName, path);
@@ -721,8 +742,10 @@ TEST(TranslationCommands, SaveWritesTheGridAsShownAndRebuildsTheMenu) {
     PanelFixture g;
     const std::string nowhere = folder / "none/t.udt";
     saveTranslation(nowhere, g.grid, g.host);
-    EXPECT_EQ(g.log, (std::vector<std::string>{"status Saving to " + nowhere,
-                                               "status Couldn't open " + nowhere, "menu"}));
+    EXPECT_EQ(g.log,
+              (std::vector<std::string>{
+                  "status Saving to " + nowhere,
+                  "status Couldn't open " + nowhere + " (No such file or directory)", "menu"}));
 }
 
 // The commands over the real entry and the editor panels' grid: the commit
@@ -851,7 +874,8 @@ TEST(TranslationMenu, EntriesFromFilesStartFromTheirOwnTables) {
     const auto fromMissing = translationFromMenuItem({"missing", missing}, store, status);
     EXPECT_EQ(fromMissing->replacements, identityTranslation());
     EXPECT_EQ(fromMissing->fileName, missing);
-    EXPECT_EQ(status.texts, std::vector<std::string>{"Couldn't open " + missing});
+    EXPECT_EQ(status.texts, std::vector<std::string>{"Couldn't open " + missing +
+                                                     " (No such file or directory)"});
     EXPECT_THROW(translationFromMenuItem({"bad", bad}, store, status), TranslationFileError);
 
     status.texts.clear();
@@ -862,7 +886,8 @@ TEST(TranslationMenu, EntriesFromFilesStartFromTheirOwnTables) {
     const TUserObject switchMissing(missing, translationFileLoader(status));
     EXPECT_EQ(switchMissing.replacements, TranslationCells());
     EXPECT_EQ(switchMissing.fileName, missing);
-    EXPECT_EQ(status.texts, std::vector<std::string>{"Couldn't open " + missing});
+    EXPECT_EQ(status.texts, std::vector<std::string>{"Couldn't open " + missing +
+                                                     " (No such file or directory)"});
     EXPECT_THROW(TUserObject(bad, translationFileLoader(status)), TranslationFileError);
 }
 

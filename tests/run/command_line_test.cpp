@@ -13,7 +13,7 @@ namespace sieveworks::test {
 namespace {
 
 // The main window as the command line sees it, recording what it is asked.
-class FakeHost final : public CommandLineHost, public TranslationStatusLine {
+class FakeHost final : public CommandLineHost {
   public:
     FakeHost() : store_(dir.path() + "/Sieveworks.json") {}
 
@@ -47,7 +47,6 @@ class FakeHost final : public CommandLineHost, public TranslationStatusLine {
             {specs, recursion, testMode, skipBinary, retainDate, runFile(*chain, "a\r\nb cat\t")});
     }
     const SettingsStore& settings() const override { return store_; }
-    TranslationStatusLine& translationStatus() override { return *this; }
 
     std::vector<std::string> titles() const {
         std::vector<std::string> t;
@@ -236,20 +235,51 @@ TEST(CommandLine, UndecodableEntryStopsAtTheRun) {
     EXPECT_TRUE(host.runs.empty());
 }
 
-TEST(CommandLine, TranslationFiles) {
+// A table that cannot be read used to be added with every cell empty, so the
+// run deleted every byte of every file it converted.
+TEST(CommandLine, TranslationFileThatCannotBeReadStopsProcessing) {
     FakeHost host;
+    const std::string good = host.dir.file("good.udt", "65 a\r\n");
     const std::string missing = host.dir / "none.udt";
-    EXPECT_EQ(process(host, {"/U=" + missing}), CommandLineResult::Done);
-    ASSERT_EQ(host.entries.size(), 1u);
-    EXPECT_EQ(host.status, std::vector<std::string>{"Couldn't open " + missing});
-    const auto& table = dynamic_cast<const TUserObject&>(*host.entries[0]);
-    for (const std::string& cell : table.replacements) EXPECT_EQ(cell, "");
+    const std::string bad = host.dir.file("bad.udt", "x=1\r\n");
+    const struct {
+        std::string path, error;
+    } rows[] = {
+        {missing, "Couldn't open " + missing + " (No such file or directory)"},
+        {host.dir.path(), "Couldn't open " + host.dir.path() + " (Is a directory)"},
+        {bad, "'' is not a valid integer value"},
+    };
+    for (const auto& row : rows) {
+        FakeHost failing;
+        EXPECT_EQ(process(failing, {"/U=" + good, "/U=" + row.path, "/CU", "a.txt", "/G"}),
+                  CommandLineResult::Malformed)
+            << row.path;
+        EXPECT_EQ(failing.errors, std::vector<std::string>{row.error});
+        EXPECT_TRUE(failing.status.empty()) << "reported once, as the error: " << failing.status[0];
+        EXPECT_EQ(failing.entries.size(), 1u) << "the good table only";
+        EXPECT_TRUE(failing.runs.empty());
+    }
 
-    FakeHost broken;
-    const std::string bad = broken.dir.file("bad.udt", "x=1\r\n");
-    EXPECT_EQ(process(broken, {"/U=" + bad, "/CU"}), CommandLineResult::Malformed);
-    ASSERT_EQ(broken.errors.size(), 1u);
-    EXPECT_TRUE(broken.entries.empty());
+    EXPECT_EQ(process(host, {"/U=" + good, "a.txt", "/G"}), CommandLineResult::Done);
+    EXPECT_EQ(host.runs.size(), 1u);
+    EXPECT_TRUE(host.errors.empty());
+}
+
+// A script's unset variable, `sieveworks-cli /EDU "$DIR" /G`, used to become
+// "/" + "*.*" and convert every file on the machine.
+TEST(CommandLine, EmptyArgumentIsAnErrorNotTheWholeFileSystem) {
+    for (const std::string empty : {"", " ", "\t "}) {
+        FakeHost host;
+        EXPECT_EQ(process(host, {"/EDU", "a.txt", empty, "/G", "b.txt", "/G"}),
+                  CommandLineResult::Malformed);
+        EXPECT_EQ(host.errors, std::vector<std::string>{"Empty file specification"});
+        EXPECT_TRUE(host.runs.empty()) << "no run starts, not even over a.txt";
+        EXPECT_EQ(host.files, std::vector<std::string>{"a.txt"});
+    }
+    EXPECT_TRUE(isBlankSpecification(""));
+    EXPECT_TRUE(isBlankSpecification(" \t"));
+    EXPECT_FALSE(isBlankSpecification(" a "));
+    EXPECT_FALSE(isBlankSpecification("/"));
 }
 
 }  // namespace

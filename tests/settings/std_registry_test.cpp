@@ -1,4 +1,5 @@
 #include "settings/std_registry.h"
+#include "tests/platform/fifo_watchdog.h"
 #include "tests/settings/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "settings/settings_file.h"
 
 namespace sieveworks {
 namespace {
@@ -235,6 +238,28 @@ TEST_F(StdRegistryTest, UnusableFileGivesDefaultsAndIsNeverWritten) {
     EXPECT_EQ(regReadInteger(store_, "n", 5), 5);
     EXPECT_FALSE(regWriteInteger(store_, "n", 1));
     EXPECT_TRUE(fs::is_empty(file()));
+}
+
+// A FIFO at the settings path used to hang the program's start in open().
+TEST_F(StdRegistryTest, NoRegularFileAtTheSettingsPathGivesDefaultsWithoutWaiting) {
+    const fs::path large = folder_.path() / "large.json";
+    writeRaw(large, "{\"n\": 369635}");
+    fs::resize_file(large, kMaxSettingsBytes + 1);
+    const fs::path fifo = folder_.path() / "fifo.json";
+    test::makeFifo(fifo);
+    for (const fs::path& path : {fifo, large}) {
+        SCOPED_TRACE(path);
+        const SettingsStore store(path);
+        test::returnsWithoutWaitingOn(fifo.string(), [&] {
+            EXPECT_EQ(loadSettings(path).status, LoadStatus::Unusable);
+            EXPECT_EQ(regReadInteger(store, "n", 5), 5);
+            EXPECT_EQ(regReadString(store, "s", "def"), "def");
+            EXPECT_FALSE(regWriteInteger(store, "n", 1)) << "never written over";
+            EXPECT_FALSE(deleteValue(store, "n"));
+        });
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(fs::file_size(large), kMaxSettingsBytes + 1);
 }
 
 TEST_F(StdRegistryTest, WritesKeepEveryOtherMember) {
