@@ -74,9 +74,17 @@ void WindowFixture::open() {
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
 }
 
-void WindowFixture::restart() {
+void WindowFixture::restart(const std::function<void()>& meanwhile) {
     window_.reset();
+    if (meanwhile) meanwhile();
     open();
+}
+
+void WindowFixture::clickBox(QAbstractButton* button) {
+    // A check box stretched by its layout takes clicks only on its box and
+    // caption, not in the empty space beside them.
+    QTest::mouseClick(button, Qt::LeftButton, {},
+                      QPoint(button->height() / 2, button->height() / 2));
 }
 
 bool WindowFixture::activate() {

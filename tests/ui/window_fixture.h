@@ -5,10 +5,12 @@
 // holds.
 #pragma once
 
+#include <QAbstractButton>
 #include <QString>
 #include <QStringList>
 #include <QTest>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,13 +52,15 @@ class WindowFixture {
     MainWindow& window() { return *window_; }
     MainWindowModel& model() { return window_->model(); }
     // Ends the program as a user would see it end (the settings are written)
-    // and starts it again over the same folders.
-    void restart();
+    // and starts it again over the same folders; `meanwhile` runs between.
+    void restart(const std::function<void()>& meanwhile = {});
     // Raises the window for keyboard input.
     bool activate();
     // The menu item whose caption (with its "&") is `caption`; fails the
     // test when there is none.
     QAction* action(const QString& caption);
+    // Clicks a check box or radio button where a user would: on its box.
+    static void clickBox(QAbstractButton* button);
     // Types `text` into the wildcard edit, replacing what it shows.
     void typeWildcard(const QString& text);
 
