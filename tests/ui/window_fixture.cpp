@@ -108,6 +108,14 @@ void WindowFixture::typeWildcard(const QString& text) {
     QTest::keyClicks(edit, text);
 }
 
+void quietOffscreenNotes() {
+    static const QtMessageHandler standard = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+            if (message.contains(QLatin1String("does not support propagateSizeHints"))) return;
+            standard(type, context, message);
+        });
+}
+
 QStringList lineTexts(const QListWidget& list) {
     QStringList texts;
     for (int row = 0; row < list.count(); ++row) texts.push_back(list.item(row)->text());

@@ -84,6 +84,10 @@ class WindowFixture {
 // The texts of a list widget's lines.
 QStringList lineTexts(const QListWidget& list);
 
+// Drops the offscreen platform's note that it cannot pass size hints on,
+// which every window raises and which says nothing about the program.
+void quietOffscreenNotes();
+
 }  // namespace sieveworks::ui::test
 
 // Every widget shows what the model holds.
