@@ -60,7 +60,7 @@ int tour(const QString& folder) {
     bool saved = true;
 
     for (const char* caption : {"End of &line characters", "&Tabs to spaces", "&Title Case",
-                                "Blank &lines", "&Search and replace", "Add line &numbers"}) {
+                                "Blank &lines", "&HTML and SGML", "Add line &numbers"}) {
         choose(window, caption);
     }
     window.filtersPage->listBox->setCurrentRow(3);
