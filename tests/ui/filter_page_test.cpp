@@ -3,6 +3,7 @@
 // document (New, Open, Insert, Save, Save as).
 #include <QAction>
 #include <QTest>
+#include <cstdio>
 #include <filesystem>
 
 #include "tests/ui/window_fixture.h"
@@ -297,6 +298,24 @@ class FilterPageTest : public QObject {
         QCOMPARE(f->boxes.size(), std::size_t{1});
         QCOMPARE(f->boxes[0].kind, BoxRequest::Kind::error);
         QVERIFY(window().windowTitle().endsWith(" (modified)"));
+    }
+
+    void refreshListOffersTheTranslationFilesFound() {
+        QVERIFY(window().menus().translationActions().empty());
+        std::filesystem::create_directories(f->sandbox.translations);
+        {
+            std::FILE* table = std::fopen((f->sandbox.translations + "/R&D.udt").c_str(), "wb");
+            std::fputs("65 B\r\n", table);
+            std::fclose(table);
+        }
+        QVERIFY(f->activate());
+        QTest::keyClick(&window(), Qt::Key_F5);
+        QCOMPARE(window().menus().translationActions().size(), std::size_t{1});
+        QAction* item = window().menus().translationActions().front();
+        QCOMPARE(item->text(), QString("R&&D"));  // shown as "R&D", not as a mnemonic
+        item->trigger();
+        QCOMPARE(lines(), framed({"R&D - User defined translation"}));
+        VIEWS_AGREE(*f);
     }
 
     void theEditorAreaShowsTheGeneralHelpText() {

@@ -50,6 +50,7 @@ WindowFixture::WindowFixture() { open(); }
 WindowFixture::~WindowFixture() { window_.reset(); }
 
 void WindowFixture::open() {
+    quietOffscreenNotes();
     MainWindowSetup setup{SettingsStore::standard(), sandbox.translations + "/",
                           [this](const std::string& item) { opened.push_back(item); },
                           [this] { ++quitRequests; }};

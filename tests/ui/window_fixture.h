@@ -85,7 +85,8 @@ class WindowFixture {
 QStringList lineTexts(const QListWidget& list);
 
 // Drops the offscreen platform's note that it cannot pass size hints on,
-// which every window raises and which says nothing about the program.
+// which every window raises and which says nothing about the program. Call
+// it once the test run has begun: QTest installs its own handler first.
 void quietOffscreenNotes();
 
 }  // namespace sieveworks::ui::test
