@@ -62,6 +62,11 @@ void FilterListBox::keyPressEvent(QKeyEvent* event) {
     QListWidget::keyPressEvent(event);
 }
 
+QItemSelectionModel::SelectionFlags FilterListBox::selectionCommand(const QModelIndex& index,
+                                                                   const QEvent*) const {
+    return index.isValid() ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::NoUpdate;
+}
+
 int FilterListBox::lineAt(const QPoint& position) const {
     const QModelIndex index = indexAt(position);
     return index.isValid() ? index.row() : -1;

@@ -43,6 +43,10 @@ class FilterListBox final : public QListWidget, public FilterListView {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // A line stays selected until another is: a click beside the lines or a
+    // Ctrl+click on the selected line changes nothing, as the model holds.
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override;
     void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;

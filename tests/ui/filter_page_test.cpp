@@ -62,6 +62,19 @@ class FilterPageTest : public QObject {
         VIEWS_AGREE(*f);
     }
 
+    void aClickBelowTheLinesKeepsTheSelection() {
+        f->action("&UPPERCASE")->trigger();
+        click(1);
+        QTest::mouseClick(list().viewport(), Qt::LeftButton, {},
+                          QPoint(5, list().viewport()->height() - 3));
+        QCOMPARE(f->model().filterList().selected(), 1);
+        VIEWS_AGREE(*f);
+        click(1);
+        QTest::mouseClick(list().viewport(), Qt::LeftButton, Qt::ControlModifier, centreOf(1));
+        QCOMPARE(f->model().filterList().selected(), 1);
+        VIEWS_AGREE(*f);
+    }
+
     void anEntryAddedWithInputSelectedGoesDirectlyBelowIt() {
         f->action("&UPPERCASE")->trigger();
         click(0);
