@@ -1,0 +1,257 @@
+#include "ui/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QShortcut>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "filterlist/translation_menu.h"
+#include "ui/design_scale.h"
+#include "ui/qt_text.h"
+#include "ui/window_texts.h"
+
+namespace sieveworks::ui {
+
+namespace {
+
+QPushButton* bottomButton(QWidget* parent, const ControlText& text, const DesignScale& scale) {
+    auto* button = new QPushButton(toQt(text.caption), parent);
+    button->setStatusTip(toQt(text.hint));
+    button->setAutoDefault(true);
+    button->setMinimumSize(scale.width(78), scale.height(25));
+    return button;
+}
+
+void openInDesktop(const std::string& item) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(pathToQt(item)).absoluteFilePath()));
+}
+
+}  // namespace
+
+MainWindow::MainWindow(MainWindowSetup setup)
+    : setup_(std::move(setup)), boxes_(this), dialogs_(this), runHost_(this) {
+    tabs = new QTabWidget(this);
+    filtersPage = new FiltersPage(tabs);
+    filesPage = new FilesPageWidget(tabs);
+    optionsPage = new OptionsPage(tabs);
+    tabs->addTab(filtersPage, toQt(pageCaption(Page::filtersTab)));
+    tabs->addTab(filesPage, toQt(pageCaption(Page::filesTab)));
+    tabs->addTab(optionsPage, toQt(pageCaption(Page::optionsTab)));
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->addWidget(tabs, 1);
+    layout->addWidget(makeBottomPanel());
+    setCentralWidget(central);
+
+    statusText = new QLabel(this);
+    statusText->setTextFormat(Qt::PlainText);
+    statusText->setMinimumWidth(1);  // a long text is cut, never widens the window
+    statusBar()->addWidget(statusText, 1);
+
+    menus_ = std::make_unique<MainMenus>(
+        *menuBar(), [this](const MenuItem& item) { menuItemChosen(item); },
+        [this](const TranslationMenuItem& item) {
+            model_->filterPage().translationMenuItemClick(item);
+        });
+
+    model_ = std::make_unique<MainWindowModel>(
+        FrontEnd{*this, *filtersPage->listBox, *filesPage->fileList, panels_, boxes_, *this,
+                 dialogs_, runHost_},
+        setup_.store);
+    filtersPage->listBox->setModel(model_.get());
+    filesPage->fileList->setModel(model_.get());
+    connectControls();
+    model_->FormCreate();
+    placeOnScreen();
+    filtersPage->listBox->setFocus();
+}
+
+MainWindow::~MainWindow() { FormDestroy(); }
+
+QWidget* MainWindow::makeBottomPanel() {
+    const DesignScale scale(fontMetrics());
+    auto* panel = new QWidget(this);
+    removeButton = bottomButton(panel, kRemoveButton, scale);
+    removeAllButton = bottomButton(panel, kRemoveAllButton, scale);
+    prevButton = bottomButton(panel, kPrevButton, scale);
+    nextButton = bottomButton(panel, kNextButton, scale);
+    beginButton = bottomButton(panel, kBeginButton, scale);
+    clipboardButton = bottomButton(panel, kClipboardButton, scale);
+    auto* layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(removeButton);
+    layout->addWidget(removeAllButton);
+    layout->addStretch(1);
+    for (QPushButton* button : {prevButton, nextButton, beginButton, clipboardButton}) {
+        layout->addWidget(button);
+    }
+    panel->setMinimumHeight(scale.height(54) - scale.height(25) +
+                            removeButton->sizeHint().height());
+    return panel;
+}
+
+void MainWindow::connectControls() {
+    MainWindowModel& model = *model_;
+    connect(tabs, &QTabWidget::currentChanged, this,
+            [&model](int index) { model.selectPage(static_cast<Page>(index)); });
+    connect(removeButton, &QPushButton::clicked, this, [&model] { model.removeButtonClick(); });
+    connect(removeAllButton, &QPushButton::clicked, this,
+            [&model] { model.removeAllButtonClick(); });
+    connect(prevButton, &QPushButton::clicked, this, [&model] { model.prevButtonClick(); });
+    connect(nextButton, &QPushButton::clicked, this, [&model] { model.nextButtonClick(); });
+    connect(beginButton, &QPushButton::clicked, this,
+            [&model] { model.beginButtonClick(RunButton::beginButton); });
+    connect(clipboardButton, &QPushButton::clicked, this,
+            [&model] { model.beginButtonClick(RunButton::clipboardButton); });
+
+    // QTabWidget turns pages with Ctrl+Tab only while the focus is inside it;
+    // these work anywhere in the window. X sends Shift+Tab as Backtab.
+    const auto shortcut = [this](QKeyCombination keys, auto action) {
+        auto* shortcut = new QShortcut(QKeySequence(keys), this);
+        connect(shortcut, &QShortcut::activated, this, action);
+    };
+    shortcut(Qt::CTRL | Qt::Key_Tab, [&model] { model.nextPageShortcut(); });
+    shortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, [&model] { model.previousPageShortcut(); });
+    shortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, [&model] { model.previousPageShortcut(); });
+
+    FilesPage& files = model.filesPage();
+    connect(filesPage->newFile, &QLineEdit::textEdited, this,
+            [&files](const QString& text) { files.setNewFile(pathFromQt(text)); });
+    connect(filesPage->addButton, &QPushButton::clicked, this,
+            [&files] { files.addButtonClick(); });
+    connect(filesPage->browseButton, &QPushButton::clicked, this,
+            [&files] { files.browseButtonClick(); });
+    connect(filesPage->viewButton, &QPushButton::clicked, this, [this, &files] {
+        files.viewButtonClick(setup_.openFile ? setup_.openFile : openInDesktop);
+    });
+    connect(filesPage->loadFromFileButton, &QToolButton::clicked, this,
+            [&files] { files.loadFromFileButtonClick(); });
+    connect(filesPage->saveToFileButton, &QToolButton::clicked, this,
+            [&files] { files.saveToFileButtonClick(); });
+
+    connect(optionsPage, &OptionsPage::changed, this,
+            [this, &model] { model.options = optionsPage->shown(); });
+}
+
+void MainWindow::placeOnScreen() {
+    const DesignScale scale(fontMetrics());
+    const QSize designed(scale.width(526), scale.height(266));
+    resize(designed.expandedTo(sizeHint()));
+    if (const QScreen* shown = screen()) {
+        QRect frame(QPoint(0, 0), size());
+        frame.moveCenter(shown->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void MainWindow::menuItemChosen(const MenuItem& item) {
+    if (item.command == MenuCommand::exit) {
+        close();
+        return;
+    }
+    runMenuCommand(*model_, item);
+}
+
+void MainWindow::FormDestroy() {
+    if (destroyed_) return;
+    destroyed_ = true;
+    // The model must outlive its runs: stop them and let them end.
+    runHost_.cancelRuns();
+    while (model_->state().threadCount > 0) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    if (!uninstalled_) model_->saveRegistry();
+}
+
+void MainWindow::setTitle(const std::string& title) { setWindowTitle(toQt(title)); }
+
+void MainWindow::showButtons(const ButtonStates& states) {
+    removeButton->setVisible(states.removeVisible);
+    removeButton->setEnabled(states.removeEnabled);
+    removeAllButton->setVisible(states.removeAllVisible);
+    removeAllButton->setEnabled(states.removeAllEnabled);
+    prevButton->setEnabled(states.prevEnabled);
+    nextButton->setEnabled(states.nextEnabled);
+    beginButton->setEnabled(states.beginEnabled);
+    clipboardButton->setEnabled(states.clipboardEnabled);
+    filesPage->viewButton->setEnabled(states.viewEnabled);
+}
+
+void MainWindow::showPage(Page page) {
+    const QSignalBlocker blocker(tabs);
+    tabs->setCurrentIndex(static_cast<int>(page));
+}
+
+void MainWindow::showWildcardText(const std::string& text) {
+    const QSignalBlocker blocker(filesPage->newFile);
+    filesPage->newFile->setText(pathToQt(text));
+}
+
+void MainWindow::showOptions(const FileOptions& options) { optionsPage->showOptions(options); }
+
+void MainWindow::bringToUser() {
+    if (isMinimized()) {
+        showNormal();
+    } else {
+        raise();
+        activateWindow();
+    }
+}
+
+void MainWindow::rebuildUserDefinedMenu() {
+    menus_->setTranslationItems(listTranslationFiles(setup_.translationFolder));
+}
+
+void MainWindow::requestQuit() {
+    if (setup_.quit) {
+        setup_.quit();
+    } else {
+        // quit() before the event loop runs is ignored: queue it.
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    }
+}
+
+void MainWindow::setStatusText(const std::string& text) {
+    statusText->setText(toQt(text));
+    // Texts shown during long work on the window thread must show at once.
+    statusText->repaint();
+}
+
+bool MainWindow::event(QEvent* event) {
+    if (event->type() == QEvent::StatusTip) {
+        model_->ShowHint(fromQt(static_cast<QStatusTipEvent*>(event)->tip()));
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        model_->enterPressed();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (model_->FormClose() == CloseAction::doNotClose) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    // A progress window still open would keep the program running.
+    requestQuit();
+}
+
+}  // namespace sieveworks::ui

@@ -1,0 +1,32 @@
+#include "ui/qt_text.h"
+
+#include <QByteArray>
+#include <QFile>
+
+namespace sieveworks::ui {
+
+QString toQt(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string fromQt(const QString& text) { return text.toUtf8().toStdString(); }
+
+QString pathToQt(std::string_view path) {
+    return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
+}
+
+std::string pathFromQt(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+QString messageToQt(std::string_view text) {
+    QString shown = toQt(text);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return shown;
+}
+
+QString literalCaption(std::string_view text) {
+    QString shown = toQt(text);
+    shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return shown;
+}
+
+}  // namespace sieveworks::ui

@@ -1,0 +1,95 @@
+// The desktop program's side of its runs (RunWindow): the window thread's
+// queue, a progress window per run over files, and the window system's
+// clipboard. The main window model answers the runs' questions, status texts
+// and problems itself (app/run_bridge.h), so those calls are not used here.
+#pragma once
+
+#include <QClipboard>
+#include <QDialog>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <memory>
+#include <vector>
+
+#include "platform/clipboard.h"
+#include "run/file_label.h"
+#include "run/run_window.h"
+#include "ui/window_thread_queue.h"
+
+namespace sieveworks::ui {
+
+// QClipboard's text, converted at this boundary; used on the window thread.
+class QtClipboard final : public Clipboard {
+  public:
+    void clear() override;
+    std::string text() const override;
+    void setText(std::string_view text) override;
+};
+
+// The progress window of one run over files. Cancel asks the run to stop;
+// once the run has ended the button is OK and only closes the window.
+class ProgressDialog final : public QDialog, public ProgressView {
+    Q_OBJECT
+  public:
+    ProgressDialog(QWidget* parent, ProcessingThread& run);
+
+    void showStatus(const std::string& text) override;
+    void showFileProgress(int percent) override;
+    void showProcessed(int count) override;
+    void showSkipped(int count) override;
+    void showCurrentFile(const std::string& path, int taskPercent) override;
+    void finishProgressWindow() override;
+
+    bool finished() const { return run_ == nullptr; }
+    // Asks the run to stop, as Cancel does; nothing once it has ended.
+    void cancelRun();
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void showPath();
+
+    ProcessingThread* run_;
+    TFileLabel path_;
+    QLabel* fileName_;
+    QLabel* processed_;
+    QLabel* skipped_;
+    QProgressBar* fileProgress_;
+    QProgressBar* taskProgress_;
+    QPushButton* button_;
+    QLabel* status_;
+};
+
+class RunHost final : public RunWindow {
+  public:
+    // Progress windows open over `window`.
+    explicit RunHost(QWidget* window) : window_(window) {}
+
+    void invoke(const std::function<void()>& call) override { queue_.invoke(call); }
+    void post(std::function<void()> call) override { queue_.post(std::move(call)); }
+    ProgressView& createProgressView(ProcessingThread& run) override;
+    Answer askUser(const std::string&) override { return Answer::Cancel; }
+    void statusBarText(const std::string&) override {}
+    void toggleClipboardButton() override {}
+    void reportProblem(const Problem&) override {}
+    void reduceThreadcount() override { ++runsEnded_; }
+    Clipboard& clipboard() override { return clipboard_; }
+
+    int runsEnded() const { return runsEnded_; }
+    // Asks every run over files that is still under way to stop.
+    void cancelRuns();
+    const std::vector<std::unique_ptr<ProgressDialog>>& progressWindows() const {
+        return progress_;
+    }
+
+  private:
+    QWidget* window_;
+    WindowThreadQueue queue_;
+    QtClipboard clipboard_;
+    std::vector<std::unique_ptr<ProgressDialog>> progress_;
+    int runsEnded_ = 0;
+};
+
+}  // namespace sieveworks::ui

@@ -1,0 +1,119 @@
+// sieveworks-screenshots FOLDER: opens the main window in a few prepared
+// states and saves a PNG of each to FOLDER, for the README and for looking
+// at the layout. Run it on a real display (`./dev screenshots` starts it
+// under Xvfb), from a scratch folder and with scratch settings folders: it
+// adds the files of the current folder to the file list.
+#include <QApplication>
+#include <QDir>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+
+#include "run/uninstall.h"
+#include "settings/settings_store.h"
+#include "ui/main_window.h"
+#include "ui/qt_text.h"
+
+namespace sieveworks::ui {
+namespace {
+
+QAction* findAction(QWidget& root, const QString& text) {
+    for (QAction* action : root.findChildren<QAction*>()) {
+        if (action->text() == text) return action;
+    }
+    std::fprintf(stderr, "no menu item %s\n", qPrintable(text));
+    return nullptr;
+}
+
+void choose(MainWindow& window, const char* caption) {
+    if (QAction* action = findAction(window, QString::fromUtf8(caption))) action->trigger();
+}
+
+void settle() {
+    for (int round = 0; round < 5; ++round) QTest::qWait(60);
+}
+
+// The screen, cut to `area`: popups are windows of their own, so grabbing
+// the main window alone would miss an open menu.
+bool save(const QRect& area, const QString& file) {
+    settle();
+    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0).copy(area);
+    if (!shot.save(file)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(file));
+    return true;
+}
+
+int tour(const QString& folder) {
+    QDir().mkpath(folder);
+    MainWindow window(MainWindowSetup{SettingsStore::standard(), programFolder(),
+                                      [](const std::string&) {}, [] {}});
+    window.show();
+    window.activateWindow();
+    if (!QTest::qWaitForWindowExposed(&window)) return 1;
+    const QRect frame = window.frameGeometry();
+    bool saved = true;
+
+    for (const char* caption : {"End of &line characters", "&Tabs to spaces", "&Title Case",
+                                "Blank &lines", "&HTML and SGML", "Add line &numbers"}) {
+        choose(window, caption);
+    }
+    window.filtersPage->listBox->setCurrentRow(3);
+    window.filtersPage->listBox->setFocus();
+    saved &= save(frame, folder + QStringLiteral("/filter-list.png"));
+
+    window.tabs->setCurrentIndex(1);
+    const auto type = [&](const QString& text) {
+        window.filesPage->newFile->selectAll();
+        QTest::keyClicks(window.filesPage->newFile, text);
+    };
+    for (const QString& name : QDir::current().entryList({QStringLiteral("*.txt")}, QDir::Files)) {
+        type(QDir::current().absoluteFilePath(name));
+        window.filesPage->addButton->click();
+    }
+    type(QDir::currentPath() + QStringLiteral("/*.*"));
+    window.filesPage->fileList->item(1)->setSelected(true);
+    window.filesPage->fileList->setFocus();
+    saved &= save(frame, folder + QStringLiteral("/files.png"));
+
+    window.tabs->setCurrentIndex(2);
+    window.optionsPage->skipBinaryChoices[1]->click();
+    window.optionsPage->testMode->setFocus();
+    saved &= save(frame, folder + QStringLiteral("/options.png"));
+
+    window.tabs->setCurrentIndex(0);
+    QMenu* convert = window.menuBar()->actions().at(1)->menu();
+    window.menuBar()->setActiveAction(convert->menuAction());
+    settle();
+    if (QAction* cases = findAction(window, QStringLiteral("&Character cAsE"))) {
+        convert->setActiveAction(cases);
+        cases->menu()->popup(convert->actionGeometry(cases).topRight() +
+                             convert->geometry().topLeft());
+    }
+    QRect area = frame;
+    for (QWidget* popup : QApplication::topLevelWidgets()) {
+        if (popup->isVisible() && qobject_cast<QMenu*>(popup)) area |= popup->frameGeometry();
+    }
+    saved &= save(area, folder + QStringLiteral("/convert-menu.png"));
+    for (QWidget* popup : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMenu*>(popup)) popup->close();
+    }
+    return saved ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace sieveworks::ui
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: sieveworks-screenshots FOLDER\n");
+        return 2;
+    }
+    return sieveworks::ui::tour(QString::fromLocal8Bit(argv[1]));
+}
