@@ -136,21 +136,22 @@ class FilesAndOptionsTest : public QObject {
     }
 
     void aListSavedAndLoadedComesBackTheSame() {
-        addItems({"a", "", "/data/*.txt"});
+        addItems({"a", "/data/*.txt"});
         const std::string list = f->sandbox.path("list");
         f->dialogChoices.push_back({toQt(list)});
         QTest::mouseClick(window().filesPage->saveToFileButton, Qt::LeftButton);
         QCOMPARE(f->dialogs.back().title, QString("Save File List"));
         QCOMPARE(window().statusText->text(), "Saving to " + toQt(list) + ".txt");
         QCOMPARE(sieveworks::test::readFile(list + ".txt"),
-                 std::string("a\r\n\r\n/data/*.txt\r\n"));
+                 std::string("a\r\n/data/*.txt\r\n"));
 
-        const std::string lf = f->sandbox.file("lf.txt", "x\ny\n");
+        // A blank line names no file: it is skipped, not added as an item.
+        const std::string lf = f->sandbox.file("lf.txt", "x\n\ny\n");
         f->dialogChoices.push_back({toQt(list + ".txt"), toQt(lf)});
         QTest::mouseClick(window().filesPage->loadFromFileButton, Qt::LeftButton);
         QCOMPARE(f->dialogs.back().title, QString("List File(s) to Open"));
         QCOMPARE(lineTexts(files()),
-                 QStringList({"a", "", "/data/*.txt", "a", "", "/data/*.txt", "x", "y"}));
+                 QStringList({"a", "/data/*.txt", "a", "/data/*.txt", "x", "y"}));
         VIEWS_AGREE(*f);
     }
 
