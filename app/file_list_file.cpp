@@ -43,7 +43,7 @@ void saveFileList(const std::string& path, const std::vector<std::string>& items
 }
 
 std::vector<std::string> loadFileList(const std::string& path) {
-    const std::optional<FileHandle> file = openForReading(path);
+    const auto file = openForReading(path);
     if (!file) throw FileListError("Cannot open file " + path);
     std::string bytes;
     std::string block(64 * 1024, '\0');

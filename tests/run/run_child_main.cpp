@@ -1,12 +1,14 @@
 // Converts one file in replace mode to upper case, for tests that must watch
-// a conversion from outside: under a file-size limit, or killed midway.
-// Exit status 0 when no failure was reported, 3 when one was.
+// a conversion from outside: under a file-size limit, killed midway, or
+// stopped by a signal, which cancels the run as it does in the console
+// program. Exit status 0 when no failure was reported, 3 when one was.
 #include <chrono>
 #include <iostream>
 #include <string>
 #include <thread>
 
 #include "filters/case_filters.h"
+#include "platform/stop_signals.h"
 #include "tests/run/fake_window.h"
 
 namespace {
@@ -25,12 +27,24 @@ class Slow final : public sieveworks::TFilter {
 
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
+    sieveworks::StopSignals signals;
     std::unique_ptr<sieveworks::TFilter> chain =
         std::make_unique<sieveworks::TConvertToUpperCase>(nullptr);
     if (argc > 2 && std::string(argv[2]) == "slow")
         chain = std::make_unique<Slow>(std::move(chain));
     sieveworks::test::FakeWindow window;
+    sieveworks::ProcessingThread* run = nullptr;  // on the window thread
+    window.onEvent = [&](const std::string& event, sieveworks::ProcessingThread& current) {
+        run = event == "finished" ? nullptr : &current;
+    };
+    const sieveworks::StopHandler stop(signals, [&](int) {
+        window.post([&] {
+            if (run) run->cancel();
+        });
+        return true;
+    });
     window.runFiles({argv[1]}, std::move(chain));
     for (const auto& error : window.errors) std::cerr << error << "\n";
+    signals.endIfReceived();
     return window.errors.empty() ? 0 : 3;
 }
