@@ -222,6 +222,8 @@ void ProcessingThread::convertClipboard(TFilter& head, TFilter& tail) {
     window_.invoke([&] { window_.statusBarText("Processing clipboard"); });
     const ClipboardButtonOff buttonOff(window_);
     CarriedClipboard clipboard(window_);
+    // The whole text: the result replaces all of it, so a cut would lose the
+    // rest.
     const std::string text = clipboard.text();
     TClipboardOutput sink(clipboard);
     {
