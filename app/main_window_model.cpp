@@ -87,12 +87,18 @@ void MainWindowModel::checkButtonsEnableStatus() {
     buttons_ = computeButtonStates(buttons_,
                                    ButtonInputs{page_, filterList_.count(), filterList_.selected(),
                                                 fileList_.count(), fileList_.selectedCount()});
+    if (clipboardRuns_ > 0) buttons_.clipboardEnabled = false;
     frontEnd_.window.showButtons(buttons_);
 }
 
-void MainWindowModel::toggleClipboardButton() {
-    buttons_.clipboardEnabled = !buttons_.clipboardEnabled;
-    frontEnd_.window.showButtons(buttons_);
+void MainWindowModel::beginClipboardRun() {
+    ++clipboardRuns_;
+    checkButtonsEnableStatus();
+}
+
+void MainWindowModel::endClipboardRun() {
+    if (clipboardRuns_ > 0) --clipboardRuns_;
+    checkButtonsEnableStatus();
 }
 
 void MainWindowModel::removeButtonClick() {

@@ -88,8 +88,10 @@ class MainWindowModel final : private PageHost {
 
     void checkButtonsEnableStatus() override;
     const ButtonStates& buttons() const { return buttons_; }
-    // A clipboard run switches the Clipboard button off while it goes on.
-    void toggleClipboardButton();
+    // The Clipboard button is off while any clipboard run is under way; each
+    // run's end (on every path) counts it back.
+    void beginClipboardRun();
+    void endClipboardRun();
 
     // On the page shown: the filter list's or the file list's. The Delete key
     // in either list runs removeButtonClick too.
@@ -155,6 +157,7 @@ class MainWindowModel final : private PageHost {
     RunBridge runBridge_;
     TranslationHost translationHost_;
     ButtonStates buttons_;
+    int clipboardRuns_ = 0;
     Page page_ = Page::filtersTab;
 
     friend class RunBridge;

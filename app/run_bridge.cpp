@@ -10,7 +10,9 @@ Answer RunBridge::askUser(const std::string& question) {
 
 void RunBridge::statusBarText(const std::string& text) { window_.reporting_.statusBarText(text); }
 
-void RunBridge::toggleClipboardButton() { window_.toggleClipboardButton(); }
+void RunBridge::beginClipboardRun() { window_.beginClipboardRun(); }
+
+void RunBridge::endClipboardRun() { window_.endClipboardRun(); }
 
 void RunBridge::reportProblem(const Problem& problem) { window_.reporting_.report(problem); }
 

@@ -2,11 +2,11 @@
 // end's RunWindow) carries calls over to the window thread, makes progress
 // windows and gives the clipboard; the main window answers the rest itself:
 // questions go to its message boxes, status texts and errors to its status
-// bar and logError, the Clipboard button toggle to its buttons, and a run's
+// bar and logError, clipboard runs to its Clipboard button, and a run's
 // end to its reduceThreadcount. The host then hears of that end too, through
 // its own reduceThreadcount, once the model has counted it (a console program
 // waits for its runs that way); the host's statusBarText, reportProblem,
-// toggleClipboardButton and askUser are not used.
+// beginClipboardRun, endClipboardRun and askUser are not used.
 #pragma once
 
 #include "run/run_window.h"
@@ -28,7 +28,8 @@ class RunBridge final : public RunWindow {
 
     Answer askUser(const std::string& question) override;
     void statusBarText(const std::string& text) override;
-    void toggleClipboardButton() override;
+    void beginClipboardRun() override;
+    void endClipboardRun() override;
     void reportProblem(const Problem& problem) override;
     void reduceThreadcount() override;
 

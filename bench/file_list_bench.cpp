@@ -63,7 +63,8 @@ class QuietFrontEnd final : public WindowView,
     ProgressView& createProgressView(ProcessingThread&) override { std::abort(); }
     Answer askUser(const std::string&) override { return Answer::No; }
     void statusBarText(const std::string&) override {}
-    void toggleClipboardButton() override {}
+    void beginClipboardRun() override {}
+    void endClipboardRun() override {}
     void reduceThreadcount() override {}
     Clipboard& clipboard() override { return clipboard_; }
 

@@ -33,7 +33,8 @@ class QuietWindow final : public RunWindow, private ProgressView {
     ProgressView& createProgressView(ProcessingThread&) override { return *this; }
     Answer askUser(const std::string&) override { return Answer::No; }
     void statusBarText(const std::string&) override {}
-    void toggleClipboardButton() override {}
+    void beginClipboardRun() override {}
+    void endClipboardRun() override {}
     void reportProblem(const Problem& problem) override { errors += problem.message + "\n"; }
     void reduceThreadcount() override { done_ = true; }
     Clipboard& clipboard() override { return clipboard_; }

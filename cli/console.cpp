@@ -40,7 +40,9 @@ std::string shortenedForLine(const std::string& text, std::size_t head, std::siz
 
 class Console::Progress final : public ProgressView {
   public:
-    explicit Progress(Console& console) : console_(console) {}
+    Progress(Console& console, ProcessingThread& run) : console_(console), run_(&run) {
+        ++console_.runsUnderWay_;
+    }
     void showStatus(const std::string& text) override { status_ = text; }
     void showFileProgress(int percent) override {
         percent_ = percent;
@@ -53,9 +55,15 @@ class Console::Progress final : public ProgressView {
         draw();
     }
     void finishProgressWindow() override {
+        run_ = nullptr;  // the run is about to go
+        --console_.runsUnderWay_;
         console_.clearProgressLine();
         std::cerr << "Files processed: " << processed_ << ", files skipped: " << skipped_ << ". "
                   << forTerminal(status_) << std::endl;
+    }
+    // Only while the run is under way.
+    void cancelRun() {
+        if (run_) run_->cancel();
     }
 
   private:
@@ -68,6 +76,7 @@ class Console::Progress final : public ProgressView {
     }
 
     Console& console_;
+    ProcessingThread* run_;
     std::string status_, file_;
     int percent_ = 0, processed_ = 0, skipped_ = 0;
 };
@@ -111,9 +120,17 @@ Answer Console::ask(BoxKind, const std::string& question) {
     return Answer::No;
 }
 
-ProgressView& Console::createProgressView(ProcessingThread&) {
-    views_.push_back(std::make_unique<Progress>(*this));
+ProgressView& Console::createProgressView(ProcessingThread& run) {
+    views_.push_back(std::make_unique<Progress>(*this, run));
     return *views_.back();
+}
+
+bool Console::cancelRuns() {
+    if (runsUnderWay_.load() == 0) return false;
+    post([this] {
+        for (const auto& view : views_) view->cancelRun();
+    });
+    return true;
 }
 
 void Console::waitForRuns(int runs) {

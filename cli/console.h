@@ -9,6 +9,7 @@
 // the severity of the problems reported, never their words.
 #pragma once
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -47,6 +48,10 @@ class Console final : public WindowView,
     // Runs the calls that runs carry over until `runs` runs have ended.
     void waitForRuns(int runs);
     int runsEnded() const { return runsEnded_; }
+    // From any thread: has every run over files that is under way cancelled
+    // (on the console's thread, once it takes the calls of its runs again);
+    // false when none is under way.
+    bool cancelRuns();
 
     // WindowView: nothing to show.
     void setTitle(const std::string&) override {}
@@ -85,7 +90,8 @@ class Console final : public WindowView,
         return ask(BoxKind::Confirmation, question);
     }
     void statusBarText(const std::string& text) override { setStatusText(text); }
-    void toggleClipboardButton() override {}
+    void beginClipboardRun() override {}
+    void endClipboardRun() override {}
     void reduceThreadcount() override { ++runsEnded_; }
     Clipboard& clipboard() override { return clipboard_; }
 
@@ -99,6 +105,7 @@ class Console final : public WindowView,
     bool stdinIsData_ = false;
     bool errorReported_ = false;
     int runsEnded_ = 0;
+    std::atomic<int> runsUnderWay_{0};
     bool progressShown_ = false;
     friend class Progress;
     void clearProgressLine();

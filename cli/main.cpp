@@ -3,6 +3,13 @@
 // read, and the program ends when the arguments are done. Exit status: 0 when
 // nothing failed, 1 when an error was reported, 2 when an argument could not
 // be read.
+//
+// SIGINT, SIGTERM and SIGHUP cancel the run under way, which ends its file as
+// a cancelled file (the converted part under the output name, no temporary
+// left), and then end the program by that signal; a second one ends it at
+// once. SIGXFSZ is ignored, so that a file-size limit makes a short write,
+// reported like any other, rather than ending the program midway.
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +22,7 @@
 #include "cli/console.h"
 #include "cli/standard_streams.h"
 #include "cli/usage.h"
+#include "platform/stop_signals.h"
 #include "run/command_line.h"
 #include "run/uninstall.h"
 #include "settings/settings_store.h"
@@ -26,8 +34,8 @@ namespace {
 // through standard input and output.
 class ConsoleCommandLineHost final : public ModelCommandLineHost {
   public:
-    ConsoleCommandLineHost(MainWindowModel& window, Console& console)
-        : ModelCommandLineHost(window), console_(console) {}
+    ConsoleCommandLineHost(MainWindowModel& window, Console& console, const StopSignals& signals)
+        : ModelCommandLineHost(window), console_(console), signals_(signals) {}
 
     void startRun(const std::vector<std::string>& specs, bool recursion,
                   std::unique_ptr<TFilter> chain, bool testMode, int skipBinary,
@@ -50,10 +58,13 @@ class ConsoleCommandLineHost final : public ModelCommandLineHost {
         ModelCommandLineHost::startRun(files, recursion, std::move(chain), testMode, skipBinary,
                                        retainDate);
         console_.waitForRuns(ended + 1);
+        // A stop signal cancelled the run; no later one starts.
+        signals_.endIfReceived();
     }
 
   private:
     Console& console_;
+    const StopSignals& signals_;
 };
 
 int uninstallFromTerminal(Console& console) {
@@ -68,7 +79,7 @@ int uninstallFromTerminal(Console& console) {
     return 0;
 }
 
-int run(const std::vector<std::string>& arguments) {
+int run(const std::vector<std::string>& arguments, StopSignals& signals) {
     if (arguments.empty() || (arguments.size() == 1 && arguments[0] == "--help")) {
         std::cout << usageText();
         return 0;
@@ -78,13 +89,14 @@ int run(const std::vector<std::string>& arguments) {
         return 0;
     }
     Console console;
+    const StopHandler stopRuns(signals, [&](int) { return console.cancelRuns(); });
     if (upperCased(arguments[0]) == "/UNINSTALL") return uninstallFromTerminal(console);
     console.setStandardInputIsData(std::find(arguments.begin(), arguments.end(), "-") !=
                                    arguments.end());
 
     MainWindowModel window(console.frontEnd(), SettingsStore::standard());
     window.FormCreate();
-    ConsoleCommandLineHost host(window, console);
+    ConsoleCommandLineHost host(window, console, signals);
     CommandLine commandLine(host);
     const CommandLineResult result = commandLine.processCommandLine(arguments);
     if (result == CommandLineResult::Malformed) return 2;
@@ -95,6 +107,8 @@ int run(const std::vector<std::string>& arguments) {
 }  // namespace sieveworks
 
 int main(int argc, char** argv) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    sieveworks::StopSignals signals;  // before any other thread starts
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    return sieveworks::run(arguments);
+    return sieveworks::run(arguments, signals);
 }

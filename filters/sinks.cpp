@@ -17,16 +17,15 @@ bool TFileOutput::processText(std::string_view chunk) {
 
 bool TFileOutput::endFile() { return true; }
 
-TClipboardOutput::TClipboardOutput(Clipboard& clipboard) : clipboard_(clipboard) {
-    clipboard_.clear();
-}
+TClipboardOutput::TClipboardOutput(Clipboard& clipboard) : clipboard_(clipboard) {}
 
 bool TClipboardOutput::processText(std::string_view chunk) {
     received_.append(chunk);
-    clipboard_.setText(received_);
     return true;
 }
 
 bool TClipboardOutput::endFile() { return true; }
+
+void TClipboardOutput::commit() { clipboard_.setText(received_); }
 
 }  // namespace sieveworks

@@ -34,17 +34,20 @@ class TFileOutput final : public TFilter {
     std::string outputFileName_;
 };
 
-// Replaces the clipboard text with the chain's output. The clipboard is
-// emptied when the sink is created; after each chunk it holds everything the
-// sink has received so far. The sink keeps that text itself instead of
-// reading it back, so output of any length reaches the clipboard whole (up to
-// its first NUL byte, where the clipboard's text ends).
+// Collects the chain's output for the clipboard, which it does not touch
+// until commit(): the driver commits once the whole chain has run without
+// failing, so a conversion that fails midway leaves the user's clipboard as
+// it was. The sink keeps the text itself rather than reading it back from
+// the clipboard, so output of any length arrives whole (up to its first NUL
+// byte, where the clipboard's text ends).
 class TClipboardOutput final : public TFilter {
   public:
     explicit TClipboardOutput(Clipboard& clipboard);
 
     bool processText(std::string_view chunk) override;
     bool endFile() override;
+    // Replaces the clipboard's text with everything received, in one step.
+    void commit();
 
   private:
     Clipboard& clipboard_;

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/file.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,14 +16,14 @@ namespace sieveworks {
 
 FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
     if (this != &other) {
-        close();
+        (void)close();  // whoever still cared about its data closed it first
         fd_ = other.fd_;
         other.fd_ = -1;
     }
     return *this;
 }
 
-FileHandle::~FileHandle() { close(); }
+FileHandle::~FileHandle() { (void)close(); }
 
 bool FileHandle::close() {
     if (fd_ < 0) return true;
@@ -33,12 +32,15 @@ bool FileHandle::close() {
     return result == 0;
 }
 
-std::optional<FileHandle> openForReading(const std::string& path) {
-    FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-    if (!file) return std::nullopt;
+FileResult<FileHandle> openForReading(const std::string& path) {
+    // Non-blocking, so that a FIFO put in a file's place cannot hold the
+    // open up; reads from a regular file do not heed the flag.
+    FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!file) return FileStatus::fromErrno();
     struct stat st {};
-    if (::fstat(file.fd(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    if (::flock(file.fd(), LOCK_SH | LOCK_NB) != 0) return std::nullopt;
+    if (::fstat(file.fd(), &st) != 0) return FileStatus::fromErrno();
+    if (!S_ISREG(st.st_mode)) return FileStatus::failure(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    if (::flock(file.fd(), LOCK_SH | LOCK_NB) != 0) return FileStatus::fromErrno();
     return file;
 }
 
@@ -65,56 +67,37 @@ std::optional<std::uint64_t> fileSize(const FileHandle& file) {
 
 namespace {
 
-// Extended attributes carry ACLs and security labels; any the system will
-// not let us set are left behind silently, as a copy by hand would.
-void copyExtendedAttributes(int from, int to) {
-    const ssize_t listSize = ::flistxattr(from, nullptr, 0);
-    if (listSize <= 0) return;
-    std::string names(static_cast<std::size_t>(listSize), '\0');
-    const ssize_t got = ::flistxattr(from, names.data(), names.size());
-    if (got <= 0) return;
-    names.resize(static_cast<std::size_t>(got));
-    for (std::size_t at = 0; at < names.size();) {
-        const std::string name(names.c_str() + at);
-        at += name.size() + 1;
-        const ssize_t valueSize = ::fgetxattr(from, name.c_str(), nullptr, 0);
-        if (valueSize < 0) continue;
-        std::string value(static_cast<std::size_t>(valueSize), '\0');
-        const ssize_t read = ::fgetxattr(from, name.c_str(), value.data(), value.size());
-        if (read < 0) continue;
-        (void)::fsetxattr(to, name.c_str(), value.data(), static_cast<std::size_t>(read), 0);
-    }
+FileStamp stampFrom(const struct stat& st) {
+    return FileStamp{st.st_dev, st.st_ino, static_cast<std::uint64_t>(st.st_size), st.st_mtim,
+                     static_cast<std::uint64_t>(st.st_nlink)};
 }
 
 }  // namespace
 
-std::optional<FileHandle> createOutputFile(const std::string& path, const FileHandle& original) {
+FileResult<FileStamp> stampOf(const FileHandle& file) {
     struct stat st {};
-    if (::fstat(original.fd(), &st) != 0) return std::nullopt;
-    const mode_t mode = st.st_mode & 07777;
-    // No O_TRUNC: a file that another run is still writing must not be cut
-    // short before we know we hold its lock. The umask can only take bits
-    // away, so the file is never more open than the original, even briefly.
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY;
-    FileHandle file(::open(path.c_str(), flags, mode & 0700));
-    if (!file && errno == EACCES) {
-        // An output left by an earlier test run of a read-only file carries
-        // its read-only bits; it is ours to overwrite.
-        struct stat old {};
-        if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) && old.st_uid == ::geteuid() &&
-            ::chmod(path.c_str(), (old.st_mode & 07777) | S_IWUSR) == 0) {
-            file = FileHandle(::open(path.c_str(), flags, mode & 0700));
-        }
-    }
-    if (!file) return std::nullopt;
-    if (::flock(file.fd(), LOCK_EX | LOCK_NB) != 0) return std::nullopt;
-    struct stat out {};
-    if (::fstat(file.fd(), &out) != 0 || !S_ISREG(out.st_mode)) return std::nullopt;
-    (void)::fchown(file.fd(), st.st_uid, st.st_gid);  // permitted for root, or a group of ours
-    if (::fchmod(file.fd(), mode) != 0) return std::nullopt;
-    copyExtendedAttributes(original.fd(), file.fd());
-    if (::ftruncate(file.fd(), 0) != 0) return std::nullopt;
-    return file;
+    if (::fstat(file.fd(), &st) != 0) return FileStatus::fromErrno();
+    return stampFrom(st);
+}
+
+FileResult<FileStamp> stampOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return FileStatus::fromErrno();
+    return stampFrom(st);
+}
+
+bool unchangedSince(const FileStamp& then, const FileStamp& now) {
+    return then.device == now.device && then.inode == now.inode && then.size == now.size &&
+           then.modified.tv_sec == now.modified.tv_sec &&
+           then.modified.tv_nsec == now.modified.tv_nsec;
+}
+
+FileStatus checkReplaceable(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return errno == ENOENT ? FileStatus() : FileStatus::fromErrno();
+    if (S_ISREG(st.st_mode)) return {};
+    return FileStatus::failure(S_ISDIR(st.st_mode) ? EISDIR : EEXIST);
 }
 
 std::optional<struct timespec> getFileDate(const std::string& path) {
@@ -133,12 +116,6 @@ bool isReadOnly(const std::string& path) {
     if (::stat(path.c_str(), &st) != 0) return false;
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
-
-bool replaceFile(const std::string& from, const std::string& to) {
-    return ::rename(from.c_str(), to.c_str()) == 0;
-}
-
-bool removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
 std::string linkTarget(const std::string& path) {
     struct stat st {};

@@ -15,6 +15,8 @@ std::size_t FdOutputStream::write(const char* data, std::size_t size) {
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else {
+            // A write that stores nothing and says nothing is still a failure.
+            if (error_ == 0) error_ = n < 0 && errno != 0 ? errno : EIO;
             break;
         }
     }

@@ -19,9 +19,12 @@ class FdOutputStream final : public OutputStream {
   public:
     explicit FdOutputStream(int fd) : fd_(fd) {}
     std::size_t write(const char* data, std::size_t size) override;
+    // The errno value of the first write that fell short, 0 while none has.
+    int error() const { return error_; }
 
   private:
     int fd_;
+    int error_ = 0;
 };
 
 }  // namespace sieveworks

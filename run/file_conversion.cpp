@@ -1,9 +1,8 @@
 // Converting one file, or the clipboard text, on the run's worker thread.
-#include <unistd.h>
-
 #include <cstdint>
 
 #include "filters/sinks.h"
+#include "platform/output_file.h"
 #include "platform/output_stream.h"
 #include "run/processing_thread.h"
 
@@ -13,20 +12,28 @@ namespace {
 
 constexpr const char* kQuestionBreak = "\r\n\r\n";
 
-// Removes an unfinished output on every path that does not hand it on.
-class OutputGuard {
+// " (No space left on device)": the system's reason, as a message adds it.
+std::string because(const FileStatus& status) { return " (" + status.reason() + ")"; }
+
+// Holds the main window's Clipboard button off for one clipboard run and
+// turns it back on whichever way the run ends.
+class ClipboardButtonOff {
   public:
-    explicit OutputGuard(std::string path) : path_(std::move(path)) {}
-    ~OutputGuard() {
-        if (armed_) removeFile(path_);
+    explicit ClipboardButtonOff(RunWindow& window) : window_(window) {
+        window_.invoke([&] { window_.beginClipboardRun(); });
     }
-    OutputGuard(const OutputGuard&) = delete;
-    OutputGuard& operator=(const OutputGuard&) = delete;
-    void keep() { armed_ = false; }
+    ~ClipboardButtonOff() {
+        try {
+            window_.invoke([&] { window_.endClipboardRun(); });
+        } catch (...) {
+            // Nothing is left to carry the call over; the window side is going.
+        }
+    }
+    ClipboardButtonOff(const ClipboardButtonOff&) = delete;
+    ClipboardButtonOff& operator=(const ClipboardButtonOff&) = delete;
 
   private:
-    std::string path_;
-    bool armed_ = true;
+    RunWindow& window_;
 };
 
 // The clipboard of the window system may be used on the window thread only.
@@ -116,81 +123,120 @@ void ProcessingThread::convertFile(const std::string& path, TFilter& head, TFilt
     const std::string outputName = target + kOutputSuffix;
 
     auto input = openForReading(path);
-    if (!input) throw StreamError("Cannot open file " + path);
+    if (!input) throw StreamError("Cannot open file " + path + because(input.status()));
     const auto originalTime = getFileDate(path);
-    const std::uint64_t size = fileSize(*input).value_or(0);
+    // What the original was when it was opened: it is replaced only if it
+    // still is that when the output is complete.
+    const auto opened = stampOf(*input);
+    if (!opened) throw StreamError("Cannot open file " + path + because(opened.status()));
     shownFilePercent_ = -1;
     showFileProgress(0);
 
-    auto output = createOutputFile(outputName, *input);
-    if (!output) throw StreamError("Cannot create file " + outputName);
-    OutputGuard unfinished(outputName);
-
-    bool complete = true;  // every byte read and written
+    // The output ends up under its final name, or under outputName when it
+    // does not replace the original; either way nothing but a regular file
+    // may be standing there.
+    if (const FileStatus place = checkReplaceable(outputName); !place)
+        throw StreamError("Cannot create file " + outputName + because(place));
+    std::vector<Problem> problems;
     {
-        FdOutputStream stream(output->fd());
-        TFileOutput sink(stream, path, outputName);
-        if (&lastStage(head) != &tail)
-            throw std::logic_error("a sink is still attached to the chain");
-        SinkAttachment attached(head, sink);
-        chunk_.resize(kChunkSize);
-        std::uint64_t done = 0;
-        long long n = 0;
-        do {
-            n = readFull(*input, chunk_.data(), kChunkSize);
-            if (n < 0) {
-                complete = false;
-                break;
-            }
-            const bool accepted =
-                head.processText(std::string_view(chunk_.data(), static_cast<std::size_t>(n)));
-            if (!accepted || isCancelled()) break;
-            done += static_cast<std::uint64_t>(n);
-            showFileProgress(percentOf(done, size));
-        } while (n == static_cast<long long>(kChunkSize));
-        ++filesProcessed;
-        showProcessed();
-        head.endFile();
-        complete = complete && !sink.writeFailed();
-    }
-    // The rename below must never put a half-written file in the original's
-    // place, not even after a crash.
-    complete = ::fsync(output->fd()) == 0 && complete;
-    complete = output->close() && complete;
-    input->close();
-    showFileProgress(100);
-    if (retainDate && originalTime) setFileDate(outputName, *originalTime);
+        auto created = OutputFile::create(target);
+        if (!created)
+            throw StreamError("Cannot create file " + outputName + because(created.status()));
+        OutputFile& output = *created;
 
-    if (!complete && !isCancelled()) {
-        reportError("Cannot write file " + outputName + "; " + path + " was left unchanged");
-        return;  // the guard removes the incomplete output
+        // The first failure to read the input or to write the output.
+        FileStatus written;
+        {
+            FdOutputStream stream(output.fd());
+            TFileOutput sink(stream, path, outputName);
+            if (&lastStage(head) != &tail)
+                throw std::logic_error("a sink is still attached to the chain");
+            SinkAttachment attached(head, sink);
+            chunk_.resize(kChunkSize);
+            std::uint64_t done = 0;
+            long long n = 0;
+            do {
+                n = readFull(*input, chunk_.data(), kChunkSize);
+                if (n < 0) {
+                    written = FileStatus::fromErrno();
+                    break;
+                }
+                const bool accepted =
+                    head.processText(std::string_view(chunk_.data(), static_cast<std::size_t>(n)));
+                if (!accepted || isCancelled()) break;
+                done += static_cast<std::uint64_t>(n);
+                showFileProgress(percentOf(done, opened->size));
+            } while (n == static_cast<long long>(kChunkSize));
+            ++filesProcessed;
+            showProcessed();
+            (void)head.endFile();  // a short write shows in the sink, however late it came
+            if (written && sink.writeFailed()) written = FileStatus::failure(stream.error());
+        }
+        if (written) written = output.takeAttributesOf(*input);
+        // The time is a courtesy: an output without it is still complete.
+        if (retainDate && originalTime) (void)output.setModificationTime(*originalTime);
+        // The rename must never put a half-written file under a name, not
+        // even after a crash.
+        if (written) written = output.sync();
+        placeOutput(output, path, target, outputName, *opened, written, problems);
+        showFileProgress(100);
+    }  // releases the output's lock, and removes it unless it was renamed
+    for (const Problem& problem : problems) reportProblem(problem);
+}
+
+void ProcessingThread::placeOutput(OutputFile& output, const std::string& path,
+                                   const std::string& target, const std::string& outputName,
+                                   const FileStamp& opened, const FileStatus& written,
+                                   std::vector<Problem>& problems) {
+    if (!written && !isCancelled()) {
+        problems.push_back({Severity::Error, "Cannot write file " + outputName + because(written) +
+                                                 "; " + path + " was left unchanged"});
+        return;
     }
-    unfinished.keep();
-    if (testMode || isCancelled()) return;
-    replaceFile(outputName, target);
+    // Beside the original: `why` (when not empty) is the error that kept it
+    // from replacing the original.
+    const auto keepBeside = [&](const std::string& why) {
+        const FileStatus kept = output.renameTo(outputName);
+        if (!why.empty())
+            problems.push_back(
+                {Severity::Error, kept ? why + "; the converted text is in " + outputName : why});
+        if (!kept)
+            problems.push_back(
+                {Severity::Error, "Cannot create file " + outputName + because(kept)});
+    };
+    // A cancelled file keeps what was converted of it.
+    if (testMode || isCancelled()) return keepBeside("");
+    // Lines another program added while the file was converted, or another
+    // run's output renamed over it, would be lost with the original.
+    const auto now = stampOf(target);
+    if (!now || !unchangedSince(opened, *now))
+        return keepBeside(target + " changed while it was converted");
+    if (const FileStatus replaced = output.renameTo(target); !replaced)
+        return keepBeside("Cannot replace " + target + because(replaced));
+    if (opened.links > 1)
+        problems.push_back(
+            {Severity::Warning, target + " has other hard links, which keep the old text"});
 }
 
 void ProcessingThread::convertClipboard(TFilter& head, TFilter& tail) {
-    window_.invoke([&] {
-        window_.statusBarText("Processing clipboard");
-        window_.toggleClipboardButton();
-    });
+    window_.invoke([&] { window_.statusBarText("Processing clipboard"); });
+    const ClipboardButtonOff buttonOff(window_);
     CarriedClipboard clipboard(window_);
-    // The whole text: the sink empties the clipboard, so a cut would lose
-    // the rest.
+    // The whole text: the result replaces all of it, so a cut would lose the
+    // rest.
     const std::string text = clipboard.text();
+    TClipboardOutput sink(clipboard);
     {
-        TClipboardOutput sink(clipboard);
         if (&lastStage(head) != &tail)
             throw std::logic_error("a sink is still attached to the chain");
         SinkAttachment attached(head, sink);
-        head.processText(text);
-        head.endFile();
+        (void)head.processText(text);
+        (void)head.endFile();
     }
-    window_.invoke([&] {
-        window_.statusBarText("Clipboard processing done.");
-        window_.toggleClipboardButton();
-    });
+    // Only now, with the whole chain run: a stage that throws leaves the
+    // user's clipboard as it was.
+    sink.commit();
+    window_.invoke([&] { window_.statusBarText("Clipboard processing done."); });
 }
 
 }  // namespace sieveworks

@@ -11,9 +11,14 @@
 // window's Cancel button into OK and lowers the main window's run count; then
 // the run releases itself.
 //
-// Replacing an original takes one atomic rename of the complete output over
-// it; an output that could not be written in full is removed and reported,
-// and the original is kept.
+// A file's output is written to a new temporary beside it (OutputFile) and
+// renamed only when complete: over the original, in one step, unless the
+// original changed meanwhile; or, in test mode and for a cancelled file, to
+// the output name. An output that could not be written in full is removed
+// and reported, and the original is kept; every failure says the system's
+// reason. Programs that run these must ignore SIGXFSZ, so that a file-size
+// limit makes a short write like any other instead of ending the program
+// with a temporary left behind.
 #pragma once
 
 #include <atomic>
@@ -27,6 +32,7 @@
 
 #include "filters/filter.h"
 #include "platform/files.h"
+#include "platform/output_file.h"
 #include "run/file_collection.h"
 #include "run/run_window.h"
 
@@ -82,9 +88,11 @@ class ProcessingThread {
     static std::optional<struct timespec> getFileDate(const std::string& path) {
         return sieveworks::getFileDate(path);
     }
-    static bool setFileDate(const std::string& path, const struct timespec& time) {
-        return sieveworks::setFileDate(path, time);
-    }
+    // Puts a converted file where it belongs and adds what went wrong to
+    // `problems`, to be reported once the output's lock is released.
+    void placeOutput(OutputFile& output, const std::string& path, const std::string& target,
+                     const std::string& outputName, const FileStamp& opened,
+                     const FileStatus& written, std::vector<Problem>& problems);
 
     // Calls carried over to the window thread.
     Answer askUser(const std::string& question);

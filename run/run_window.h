@@ -49,8 +49,12 @@ class RunWindow {
     virtual Answer askUser(const std::string& question) = 0;
     // The main window's status bar.
     virtual void statusBarText(const std::string& text) = 0;
-    // Inverts the enabled state of the main window's Clipboard button.
-    virtual void toggleClipboardButton() = 0;
+    // A clipboard run is under way from beginClipboardRun to its
+    // endClipboardRun, which a guard in the run calls on every path out,
+    // exceptions included. The main window's Clipboard button is off while
+    // any clipboard run is under way.
+    virtual void beginClipboardRun() = 0;
+    virtual void endClipboardRun() = 0;
     // A problem met by the run: errors and warnings go to the main window's
     // logError; an unmatched specification is for front ends that fail on it.
     virtual void reportProblem(const Problem& problem) = 0;

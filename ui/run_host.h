@@ -72,7 +72,8 @@ class RunHost final : public RunWindow {
     ProgressView& createProgressView(ProcessingThread& run) override;
     Answer askUser(const std::string&) override { return Answer::Cancel; }
     void statusBarText(const std::string&) override {}
-    void toggleClipboardButton() override {}
+    void beginClipboardRun() override {}
+    void endClipboardRun() override {}
     void reportProblem(const Problem&) override {}
     void reduceThreadcount() override { ++runsEnded_; }
     Clipboard& clipboard() override { return clipboard_; }

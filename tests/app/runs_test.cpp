@@ -3,6 +3,9 @@
 // run may be under way.
 #include <gtest/gtest.h>
 
+#include <future>
+#include <stdexcept>
+
 #include "filterlist/number_object.h"
 #include "filterlist/string_object.h"
 #include "tests/app/fakes.h"
@@ -59,6 +62,46 @@ TEST_F(RunsTest, ClipboardConvertsTheClipboardWithThePendingEdit) {
                                                "Clipboard processing done."};
     EXPECT_EQ(std::vector<std::string>(ui.statusTexts.end() - 2, ui.statusTexts.end()), expected);
     EXPECT_TRUE(ui.buttons.clipboardEnabled);  // switched off and on again
+    EXPECT_EQ(threadCount(), 0);
+}
+
+// Says it has the clipboard text, holds it until released, then fails.
+class HeldStage final : public TFilter {
+  public:
+    HeldStage(std::promise<void>& reached, std::shared_future<void> release)
+        : TFilter(nullptr), reached_(reached), release_(std::move(release)) {}
+    bool processText(std::string_view) override {
+        reached_.set_value();
+        release_.wait();
+        throw std::runtime_error("stage failed");
+    }
+
+  private:
+    std::promise<void>& reached_;
+    std::shared_future<void> release_;
+};
+
+TEST_F(RunsTest, TheClipboardButtonIsOffWhileAnyClipboardRunIsUnderWay) {
+    addUppercase();
+    std::promise<void> reached, release;
+    const auto clipboardEnabled = [&] {
+        bool enabled = false;
+        onWindowThread([&] { enabled = ui.buttons.clipboardEnabled; });
+        return enabled;
+    };
+    onWindowThread([&] {
+        model.startRun({}, false,
+                       std::make_unique<HeldStage>(reached, release.get_future().share()), false, 0,
+                       false, false, false);
+    });
+    reached.get_future().wait();
+    start(RunButton::clipboardButton);  // a second one, which ends at once
+    runHost->waitForRuns(1);
+    EXPECT_FALSE(clipboardEnabled()) << "the first run is still under way";
+    release.set_value();
+    runHost->waitForRuns(2);
+    EXPECT_TRUE(clipboardEnabled()) << "back on after a run that failed";
+    EXPECT_EQ(ui.errors, std::vector<std::string>{"stage failed"});
     EXPECT_EQ(threadCount(), 0);
 }
 

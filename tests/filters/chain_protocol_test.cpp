@@ -90,18 +90,21 @@ TEST(ChainProtocol, DescriptorStreamSeesAFullDisk) {
     ::close(fd);
 }
 
-TEST(ChainProtocol, ClipboardHoldsExactlyTheOutput) {
+TEST(ChainProtocol, ClipboardHoldsExactlyTheOutputOnceCommitted) {
     MemoryClipboard clipboard;
     clipboard.setText("old text");
     auto head = stage<TConvertToUpperCase>()(nullptr);
     head->startFile();
     TClipboardOutput sink(clipboard);
-    EXPECT_EQ(clipboard.text(), "") << "emptied when the sink is made";
-    SinkAttachment attached(*head, sink);
-    const std::string big(70000, 'x');  // longer than any fixed read-back buffer
-    EXPECT_TRUE(head->processText(big));
-    EXPECT_TRUE(head->processText("y"));
-    head->endFile();
+    {
+        SinkAttachment attached(*head, sink);
+        const std::string big(70000, 'x');  // longer than any fixed read-back buffer
+        EXPECT_TRUE(head->processText(big));
+        EXPECT_TRUE(head->processText("y"));
+        head->endFile();
+    }
+    EXPECT_EQ(clipboard.text(), "old text") << "untouched until the whole chain has run";
+    sink.commit();
     EXPECT_EQ(clipboard.text(), std::string(70000, 'X') + "Y");
 }
 
@@ -110,6 +113,7 @@ TEST(ChainProtocol, ClipboardTextEndsAtTheFirstNul) {
     TClipboardOutput sink(clipboard);
     sink.processText(std::string("ab\0cd", 5));
     sink.processText("ef");
+    sink.commit();
     EXPECT_EQ(clipboard.text(), "ab");
 }
 

@@ -49,6 +49,7 @@ TEST(UUEncode, NamesTheDataAfterTheSink) {
         SinkAttachment attached(*head, sink);
         head->processText("x");
         head->endFile();
+        sink.commit();
     }
     EXPECT_EQ(clipboard.text().substr(0, 22), "begin 0777 clipboard\r\n");
 }

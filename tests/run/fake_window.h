@@ -36,7 +36,8 @@ class FakeWindow final : public RunWindow {
     ProgressView& createProgressView(ProcessingThread& run) override;
     Answer askUser(const std::string& question) override;
     void statusBarText(const std::string& text) override { record("statusbar: " + text); }
-    void toggleClipboardButton() override { record("toggle clipboard button"); }
+    void beginClipboardRun() override { record("clipboard button off"); }
+    void endClipboardRun() override { record("clipboard button on"); }
     void reportProblem(const Problem& problem) override;
     void reduceThreadcount() override;
     Clipboard& clipboard() override { return clipboard_; }

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "tests/run/temp_dir.h"
+#include "tests/run/temporaries.h"
 
 namespace sieveworks::test {
 namespace {
@@ -47,6 +48,7 @@ TEST(OutsideFailure, ShortWriteKeepsTheOriginal) {
     EXPECT_EQ(WEXITSTATUS(status), 3) << "the failure must be reported";
     EXPECT_EQ(readFile(path), original);
     EXPECT_FALSE(exists(path + ".sWk")) << "the incomplete output is removed";
+    EXPECT_TRUE(temporariesIn(dir).empty());
 }
 
 TEST(OutsideFailure, KilledMidwayKeepsTheOriginal) {
@@ -57,7 +59,8 @@ TEST(OutsideFailure, KilledMidwayKeepsTheOriginal) {
     // Wait until the output is being written, then kill without warning.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline) {
-        if (exists(path + ".sWk") && readFile(path + ".sWk").size() > 100000) break;
+        const std::vector<std::string> partial = temporariesIn(dir);
+        if (!partial.empty() && readFile(partial[0]).size() > 100000) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ::kill(child, SIGKILL);

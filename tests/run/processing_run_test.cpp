@@ -311,23 +311,21 @@ TEST(ProcessingRun, MissingFolderAndNoMatch) {
 TEST(ProcessingRun, StreamFailuresAreReportedAndTheRunGoesOn) {
     TempDir dir;
     const std::string busyInput = dir.file("a.txt", "a");
-    const std::string busyOutput = dir.file("b.txt", "b");
+    const std::string blockedOutput = dir.file("b.txt", "b");
     const std::string fine = dir.file("c.txt", "c");
-    // Another writer holds these: the input itself, and b's output.
+    // Another writer holds the input; a folder stands at b's output name.
     const int inputLock = ::open(busyInput.c_str(), O_RDONLY);
-    const int outputLock = ::open((busyOutput + ".sWk").c_str(), O_WRONLY | O_CREAT, 0600);
     ASSERT_EQ(::flock(inputLock, LOCK_EX), 0);
-    ASSERT_EQ(::flock(outputLock, LOCK_EX), 0);
+    std::filesystem::create_directory(blockedOutput + ".sWk");
     FakeWindow window;
     window.runFiles({dir / "*.txt"}, upper());
     ::close(inputLock);
-    ::close(outputLock);
-    EXPECT_EQ(window.errors,
-              (std::vector<std::string>{"Cannot open file " + busyInput,
-                                        "Cannot create file " + busyOutput + ".sWk"}));
+    EXPECT_EQ(window.errors, (std::vector<std::string>{
+                                 "Cannot open file " + busyInput + " (locked by another program)",
+                                 "Cannot create file " + blockedOutput + ".sWk (Is a directory)"}));
     EXPECT_EQ(readFile(busyInput), "a");
-    EXPECT_EQ(readFile(busyOutput), "b");
-    EXPECT_TRUE(exists(busyOutput + ".sWk")) << "another run's output is not ours to remove";
+    EXPECT_EQ(readFile(blockedOutput), "b");
+    EXPECT_TRUE(std::filesystem::is_directory(blockedOutput + ".sWk"));
     EXPECT_EQ(readFile(fine), "C");
     EXPECT_EQ(window.processed, 1);
 }
@@ -365,9 +363,15 @@ TEST(ProcessingRun, TwoRunsOnOneFileDoNotMix) {
     window.runFiles({path}, std::make_unique<TAddAtStartOfFile>(nullptr, "second"));
     release.set_value();
     window.waitForRuns(2);
-    EXPECT_EQ(window.errors, std::vector<std::string>{"Cannot create file " + path + ".sWk"});
-    EXPECT_EQ(readFile(path), std::string(100000, 'a'));
-    EXPECT_FALSE(exists(path + ".sWk"));
+    // Each run wrote its own output whole; the first finds the original
+    // replaced by the second and leaves its own beside it.
+    EXPECT_EQ(window.errors,
+              std::vector<std::string>{path +
+                                       " changed while it was converted; the converted "
+                                       "text is in " +
+                                       path + ".sWk"});
+    EXPECT_EQ(readFile(path), "second" + std::string(100000, 'a'));
+    EXPECT_EQ(readFile(path + ".sWk"), std::string(100000, 'a'));
 }
 
 TEST(ProcessingRun, LinksToFilesAreConvertedThrough) {
@@ -389,10 +393,10 @@ TEST(ProcessingRun, ClipboardIsConvertedWhole) {
     window.clipboard().setText(text);
     window.runClipboard(upper());
     EXPECT_EQ(window.clipboard().text(), std::string(70000, 'C'));
-    EXPECT_EQ(window.events, (std::vector<std::string>{
-                                 "statusbar: Processing clipboard", "toggle clipboard button",
-                                 "statusbar: Clipboard processing done.", "toggle clipboard button",
-                                 "reduceThreadcount"}));
+    EXPECT_EQ(window.events,
+              (std::vector<std::string>{"statusbar: Processing clipboard", "clipboard button off",
+                                        "statusbar: Clipboard processing done.",
+                                        "clipboard button on", "reduceThreadcount"}));
 }
 
 // A stage that fails as no stream failure does, and tells when it is gone.

@@ -1,6 +1,8 @@
 // Runs a conversion for tests that must watch it from outside.
 //   run_child PATH [slow]     converts one file in replace mode to upper case:
-//                             under a file-size limit, or killed midway.
+//                             under a file-size limit, killed midway, or
+//                             stopped by a signal, which cancels the run as
+//                             it does in the console program.
 //   run_child --select SPEC...  runs over the specifications with recursion,
 //                             in replace mode, adding "X" at the start of
 //                             each file; prints every event of the run, one
@@ -13,6 +15,7 @@
 
 #include "filters/case_filters.h"
 #include "filters/file_text.h"
+#include "platform/stop_signals.h"
 #include "tests/run/fake_window.h"
 
 namespace {
@@ -31,19 +34,32 @@ class Slow final : public sieveworks::TFilter {
 
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
-    sieveworks::test::FakeWindow window;
     if (std::string(argv[1]) == "--select") {
+        sieveworks::test::FakeWindow window;
         const std::vector<std::string> specs(argv + 2, argv + argc);
         window.runFiles(specs, std::make_unique<sieveworks::TAddAtStartOfFile>(nullptr, "X"),
                         {.recursion = true});
         for (const auto& event : window.events) std::cout << event << "\n";
         return window.errors.empty() ? 0 : 3;
     }
+    sieveworks::StopSignals signals;
     std::unique_ptr<sieveworks::TFilter> chain =
         std::make_unique<sieveworks::TConvertToUpperCase>(nullptr);
     if (argc > 2 && std::string(argv[2]) == "slow")
         chain = std::make_unique<Slow>(std::move(chain));
+    sieveworks::test::FakeWindow window;
+    sieveworks::ProcessingThread* run = nullptr;  // on the window thread
+    window.onEvent = [&](const std::string& event, sieveworks::ProcessingThread& current) {
+        run = event == "finished" ? nullptr : &current;
+    };
+    const sieveworks::StopHandler stop(signals, [&](int) {
+        window.post([&] {
+            if (run) run->cancel();
+        });
+        return true;
+    });
     window.runFiles({argv[1]}, std::move(chain));
     for (const auto& error : window.errors) std::cerr << error << "\n";
+    signals.endIfReceived();
     return window.errors.empty() ? 0 : 3;
 }
