@@ -1,6 +1,7 @@
 #include "app/window_settings.h"
 
 #include "filterlist/list_object.h"
+#include "settings/settings_batch.h"
 #include "settings/std_registry.h"
 
 namespace sieveworks {
@@ -19,27 +20,29 @@ int clampSkipBinary(int stored) {
 std::optional<WindowSettings> readWindowSettings(const SettingsStore& store,
                                                  const std::string& currentDirectory) {
     const std::string fileSpecDefault = defaultFileSpec(currentDirectory);
-    if (!TListObject::start_reg(store)) return std::nullopt;
+    SettingsBatch batch(store);
+    if (!TListObject::start_reg(batch)) return std::nullopt;
     const FileOptions defaults;
     WindowSettings read;
-    read.options.testMode = regReadBool(store, "testMode", defaults.testMode);
-    read.options.retainDate = regReadBool(store, "retainDate", defaults.retainDate);
-    read.options.promptEachFile = regReadBool(store, "promptEachFile", defaults.promptEachFile);
+    read.options.testMode = regReadBool(batch, "testMode", defaults.testMode);
+    read.options.retainDate = regReadBool(batch, "retainDate", defaults.retainDate);
+    read.options.promptEachFile = regReadBool(batch, "promptEachFile", defaults.promptEachFile);
     read.options.skipBinary =
-        clampSkipBinary(regReadInteger(store, "skipBinary", defaults.skipBinary));
-    read.fileSpec = regReadString(store, "fileSpec", fileSpecDefault);
-    read.options.recursion = regReadBool(store, "recursion", defaults.recursion);
+        clampSkipBinary(regReadInteger(batch, "skipBinary", defaults.skipBinary));
+    read.fileSpec = regReadString(batch, "fileSpec", fileSpecDefault);
+    read.options.recursion = regReadBool(batch, "recursion", defaults.recursion);
     return read;
 }
 
 void saveWindowSettings(const SettingsStore& store, const WindowSettings& settings) {
-    if (!TListObject::start_reg(store)) return;
-    regWriteString(store, "fileSpec", settings.fileSpec);
-    regWriteBool(store, "recursion", settings.options.recursion);
-    regWriteBool(store, "testMode", settings.options.testMode);
-    regWriteBool(store, "retainDate", settings.options.retainDate);
-    regWriteBool(store, "promptEachFile", settings.options.promptEachFile);
-    regWriteInteger(store, "skipBinary", settings.options.skipBinary);
+    SettingsBatch batch(store);
+    regWriteString(batch, "fileSpec", settings.fileSpec);
+    regWriteBool(batch, "recursion", settings.options.recursion);
+    regWriteBool(batch, "testMode", settings.options.testMode);
+    regWriteBool(batch, "retainDate", settings.options.retainDate);
+    regWriteBool(batch, "promptEachFile", settings.options.promptEachFile);
+    regWriteInteger(batch, "skipBinary", settings.options.skipBinary);
+    batch.commit();  // one save; an unusable store takes none
 }
 
 }  // namespace sieveworks

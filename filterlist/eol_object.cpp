@@ -27,11 +27,12 @@ std::string inputWord(std::int32_t convertFrom, std::int32_t fixedLength) {
 }  // namespace
 
 TEOLObject::TEOLObject(const SettingsStore& store) {
-    if (!start_reg(store)) return;
-    convertFrom = regReadInteger(store, "convertFrom", 0);
-    fixedLength = regReadInteger(store, "fixedLength", 80);
-    removeBad = regReadBool(store, "removeBad", true);
-    convertTo = regReadInteger(store, "convertTo", 2);
+    SettingsBatch batch(store);
+    if (!start_reg(batch)) return;
+    convertFrom = regReadInteger(batch, "convertFrom", 0);
+    fixedLength = regReadInteger(batch, "fixedLength", 80);
+    removeBad = regReadBool(batch, "removeBad", true);
+    convertTo = regReadInteger(batch, "convertTo", 2);
 }
 
 void TEOLObject::panelToObject(EditorPanels& panels, const SettingsStore& store) {
@@ -39,12 +40,12 @@ void TEOLObject::panelToObject(EditorPanels& panels, const SettingsStore& store)
     convertTo = panels.itemIndex(RadioGroup::convertTo);
     fixedLength = panels.number(NumberBox::fixedLineLength);
     removeBad = panels.checked(CheckBox::removeExtraneous);
-    if (start_reg(store)) {
-        regWriteInteger(store, "convertFrom", convertFrom);
-        regWriteInteger(store, "fixedLength", fixedLength);
-        regWriteBool(store, "removeBad", removeBad);
-        regWriteInteger(store, "convertTo", convertTo);
-    }
+    SettingsBatch batch(store);
+    regWriteInteger(batch, "convertFrom", convertFrom);
+    regWriteInteger(batch, "fixedLength", fixedLength);
+    regWriteBool(batch, "removeBad", removeBad);
+    regWriteInteger(batch, "convertTo", convertTo);
+    batch.commit();  // one save; an unusable store takes none
     panels.setPanelEnabled(Panel::pnEOLPanel, false);
 }
 

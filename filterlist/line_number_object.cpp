@@ -6,18 +6,19 @@
 namespace sieveworks {
 
 TLineNumberObject::TLineNumberObject(const SettingsStore& store) {
-    if (!start_reg(store)) return;
-    lineNumberStart = regReadInteger(store, "lineNumberStart", 100);
-    lineNumberInc = regReadInteger(store, "lineNumberInc", 10);
+    SettingsBatch batch(store);
+    if (!start_reg(batch)) return;
+    lineNumberStart = regReadInteger(batch, "lineNumberStart", 100);
+    lineNumberInc = regReadInteger(batch, "lineNumberInc", 10);
 }
 
 void TLineNumberObject::panelToObject(EditorPanels& panels, const SettingsStore& store) {
     lineNumberStart = panels.number(NumberBox::firstLineNumber);
     lineNumberInc = panels.number(NumberBox::lineNumberIncrement);
-    if (start_reg(store)) {
-        regWriteInteger(store, "lineNumberStart", lineNumberStart);
-        regWriteInteger(store, "lineNumberInc", lineNumberInc);
-    }
+    SettingsBatch batch(store);
+    regWriteInteger(batch, "lineNumberStart", lineNumberStart);
+    regWriteInteger(batch, "lineNumberInc", lineNumberInc);
+    batch.commit();  // one save; an unusable store takes none
     panels.setPanelEnabled(Panel::pnLineNumberPanel, false);
 }
 

@@ -1,5 +1,6 @@
 #include "filterlist/list_object.h"
 
+#include "settings/settings_batch.h"
 #include "settings/settings_file.h"
 
 namespace sieveworks {
@@ -25,6 +26,8 @@ bool TListObject::hasChanged(const EditorPanels&) const { return false; }
 bool TListObject::start_reg(const SettingsStore& store) {
     return hasFileName(store.file()) && loadSettings(store.file()).status != LoadStatus::Unusable;
 }
+
+bool TListObject::start_reg(SettingsBatch& batch) { return batch.usable(); }
 
 void TListObject::presentPanel(EditorPanels& panels, Panel panel) {
     panels.setPanelEnabled(panel, true);

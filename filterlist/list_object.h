@@ -34,6 +34,8 @@
 
 namespace sieveworks {
 
+class SettingsBatch;
+
 class TListObject {
   public:
     TListObject() = default;
@@ -56,6 +58,8 @@ class TListObject {
     // yet counts as usable: the first write creates it, and merely asking
     // must not create it (its absence marks the program's first start).
     static bool start_reg(const SettingsStore& store);
+    // The same for the store of an open batch, from the batch's one read.
+    static bool start_reg(SettingsBatch& batch);
 
     std::string caption;
     bool shownInPanel = false;

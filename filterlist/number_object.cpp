@@ -53,15 +53,15 @@ const Kind* kindOf(int kind) {
 
 TNumberObject::TNumberObject(int kind, const SettingsStore& store) : TDescriptionObject(kind) {
     const Kind* entry = kindOf(kind);
-    if (entry && start_reg(store))
-        value = regReadInteger(store, entry->registryEntry, entry->defaultValue);
+    SettingsBatch batch(store);
+    if (entry && start_reg(batch))
+        value = regReadInteger(batch, entry->registryEntry, entry->defaultValue);
 }
 
 void TNumberObject::panelToObject(EditorPanels& panels, const SettingsStore& store) {
     value = panels.number(NumberBox::numberField);
-    if (const Kind* entry = kindOf(kind); entry && start_reg(store)) {
-        regWriteInteger(store, entry->registryEntry, value);
-    }
+    // One value: the write is one locked save, which an unusable store refuses.
+    if (const Kind* entry = kindOf(kind)) regWriteInteger(store, entry->registryEntry, value);
     panels.setPanelEnabled(Panel::pnNumberPanel, false);
 }
 

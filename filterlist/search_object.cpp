@@ -24,11 +24,12 @@ std::string lengthCaption(const std::optional<std::size_t>& length) {
 }  // namespace
 
 TSearchObject::TSearchObject(const SettingsStore& store) {
-    if (!start_reg(store)) return;
-    searchString = regReadString(store, "searchString", "");
-    replaceString = regReadString(store, "replaceString", "");
-    caseMatch = regReadBool(store, "caseMatch", false);
-    wholeWord = regReadBool(store, "wholeWord", false);
+    SettingsBatch batch(store);
+    if (!start_reg(batch)) return;
+    searchString = regReadString(batch, "searchString", "");
+    replaceString = regReadString(batch, "replaceString", "");
+    caseMatch = regReadBool(batch, "caseMatch", false);
+    wholeWord = regReadBool(batch, "wholeWord", false);
 }
 
 void TSearchObject::panelToObject(EditorPanels& panels, const SettingsStore& store) {
@@ -36,12 +37,12 @@ void TSearchObject::panelToObject(EditorPanels& panels, const SettingsStore& sto
     replaceString = panels.text(TextBox::replaceString);
     caseMatch = panels.checked(CheckBox::caseSensitiveMatch);
     wholeWord = panels.checked(CheckBox::wholeWord);
-    if (start_reg(store)) {
-        regWriteString(store, "searchString", searchString);
-        regWriteString(store, "replaceString", replaceString);
-        regWriteBool(store, "caseMatch", caseMatch);
-        regWriteBool(store, "wholeWord", wholeWord);
-    }
+    SettingsBatch batch(store);
+    regWriteString(batch, "searchString", searchString);
+    regWriteString(batch, "replaceString", replaceString);
+    regWriteBool(batch, "caseMatch", caseMatch);
+    regWriteBool(batch, "wholeWord", wholeWord);
+    batch.commit();  // one save; an unusable store takes none
     panels.setPanelEnabled(Panel::pnSearchPanel, false);
 }
 

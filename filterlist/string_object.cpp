@@ -58,15 +58,15 @@ const Kind* kindOf(int kind) {
 
 TStringObject::TStringObject(int kind, const SettingsStore& store) : TDescriptionObject(kind) {
     const Kind* entry = kindOf(kind);
-    if (entry && start_reg(store))
-        text = regReadString(store, entry->registryEntry, entry->defaultText);
+    SettingsBatch batch(store);
+    if (entry && start_reg(batch))
+        text = regReadString(batch, entry->registryEntry, entry->defaultText);
 }
 
 void TStringObject::panelToObject(EditorPanels& panels, const SettingsStore& store) {
     text = panels.text(TextBox::stringField);
-    if (const Kind* entry = kindOf(kind); entry && start_reg(store)) {
-        regWriteString(store, entry->registryEntry, text);
-    }
+    // One value: the write is one locked save, which an unusable store refuses.
+    if (const Kind* entry = kindOf(kind)) regWriteString(store, entry->registryEntry, text);
     panels.setPanelEnabled(Panel::pnStringPanel, false);
 }
 

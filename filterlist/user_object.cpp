@@ -1,8 +1,6 @@
 #include "filterlist/user_object.h"
 
 #include "filters/printable.h"
-#include "platform/text_encoding.h"
-#include "settings/settings_file.h"
 #include "settings/std_registry.h"
 
 namespace sieveworks {
@@ -31,30 +29,13 @@ std::size_t findUdt(std::string_view name) {
     return std::string_view::npos;
 }
 
-// All 256 cells in one locked read-modify-write: one value at a time would
-// rewrite and sync the whole settings file 256 times on every commit of a new
-// table. The values are string values exactly as regWriteString stores them,
-// so regReadString reads them back.
-void rememberCells(const SettingsStore& store, const TUserObject::Cells& cells) {
-    updateSettings(store.file(), [&](nlohmann::json& object) {
-        bool changed = false;
-        for (int n = 0; n < kGridCells; ++n) {
-            nlohmann::json value = cp1252ToUtf8(cells[n]);
-            nlohmann::json& slot = object[cp1252ToUtf8(TUserObject::registryEntry(n))];
-            if (slot == value) continue;
-            slot = std::move(value);
-            changed = true;
-        }
-        return changed;
-    });
-}
-
 }  // namespace
 
 TUserObject::TUserObject(const SettingsStore& store) {
-    if (!start_reg(store)) return;
+    SettingsBatch batch(store);
+    if (!start_reg(batch)) return;
     for (int n = 0; n < kGridCells; ++n) {
-        replacements[n] = cut(regReadString(store, registryEntry(n), noTranslation(n)));
+        replacements[n] = cut(regReadString(batch, registryEntry(n), noTranslation(n)));
     }
 }
 
@@ -65,7 +46,9 @@ TUserObject::TUserObject(const std::string& fileName, const TableLoader& load)
 
 void TUserObject::panelToObject(EditorPanels& panels, const SettingsStore& store) {
     for (int n = 0; n < kGridCells; ++n) replacements[n] = cut(panels.gridCell(n));
-    if (start_reg(store)) rememberCells(store, replacements);
+    SettingsBatch batch(store);
+    for (int n = 0; n < kGridCells; ++n) regWriteString(batch, registryEntry(n), replacements[n]);
+    batch.commit();  // one save; an unusable store takes none
     panels.setPanelEnabled(Panel::pnUserPanel, false);
 }
 

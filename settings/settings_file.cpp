@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/document_file.h"
+#include "platform/files.h"
 #include "platform/output_stream.h"
 #include "settings/store_lock.h"
 
@@ -39,32 +40,36 @@ void createFolders(const std::filesystem::path& folder) {
     }
 }
 
-void syncFolder(const std::filesystem::path& folder) {
-    const int fd =
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+// The new file is in place once renamed; this makes the rename itself survive
+// a crash. Some file systems cannot sync a folder at all (EINVAL), and by now
+// there is nothing left to undo, so the result only tells whether the
+// system promised durability.
+[[nodiscard]] bool syncFolder(const std::filesystem::path& folder) {
+    FileHandle handle(
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return handle && ::fsync(handle.fd()) == 0;
 }
 
 // Writes a complete new file beside the old one and renames it over it, so at
 // every moment the name holds either the whole old file or the whole new one.
+// A user who changed the file's permissions keeps them: a save that cannot
+// give the new file the old one's mode fails, and keeps the old file, rather
+// than change them unasked.
 bool saveAtomically(const std::filesystem::path& file, const std::string& text) {
     std::string temporary = file.native() + ".tmp.XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    // A user who changed the file's permissions keeps them.
+    FileHandle out(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (!out) return false;
     struct stat old {};
-    if (::stat(file.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
-    bool ok = FdOutputStream(fd).write(text.data(), text.size()) == text.size() && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
+    bool ok = ::stat(file.c_str(), &old) != 0 || ::fchmod(out.fd(), old.st_mode & 07777) == 0;
+    ok = ok && FdOutputStream(out.fd()).write(text.data(), text.size()) == text.size() &&
+         ::fsync(out.fd()) == 0;
+    ok = out.close() && ok;
     ok = ok && ::rename(temporary.c_str(), file.c_str()) == 0;
     if (!ok) {
         ::unlink(temporary.c_str());
         return false;
     }
-    // Makes the rename itself survive a crash.
-    syncFolder(file.parent_path());
+    (void)syncFolder(file.parent_path());
     return true;
 }
 

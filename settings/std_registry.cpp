@@ -13,12 +13,8 @@ namespace {
 using Json = nlohmann::json;
 using Limits = std::numeric_limits<std::int32_t>;
 
-std::optional<Json> readMember(const SettingsStore& store, std::string_view name) {
-    LoadedSettings settings = loadSettings(store.file());
-    if (settings.status != LoadStatus::Loaded) return std::nullopt;
-    const auto member = settings.object.find(cp1252ToUtf8(name));
-    if (member == settings.object.end()) return std::nullopt;
-    return std::move(*member);
+const Json* readMember(SettingsBatch& batch, std::string_view name) {
+    return batch.member(cp1252ToUtf8(name));
 }
 
 // A hand-edited file may hold 12.0 or 1.2e1; they are the same whole number.
@@ -41,48 +37,78 @@ std::optional<std::int32_t> asInt32(const Json& value) {
     return std::nullopt;
 }
 
-bool writeMember(const SettingsStore& store, std::string_view name, Json value) {
-    return updateSettings(store.file(), [&](Json& object) {
-        Json& slot = object[cp1252ToUtf8(name)];
-        if (slot == value) return false;
-        slot = std::move(value);
-        return true;
-    });
+bool writeMember(SettingsBatch& batch, std::string_view name, Json value) {
+    return batch.setMember(cp1252ToUtf8(name), std::move(value));
 }
 
 }  // namespace
 
-std::int32_t regReadInteger(const SettingsStore& store, std::string_view name,
+std::int32_t regReadInteger(SettingsBatch& batch, std::string_view name,
                             std::int32_t defaultValue) {
-    const auto member = readMember(store, name);
+    const Json* member = readMember(batch, name);
     const auto stored = member ? asInt32(*member) : std::nullopt;
     return stored ? *stored ^ kIntegerMask : defaultValue;
 }
 
-bool regReadBool(const SettingsStore& store, std::string_view name, bool defaultValue) {
-    const auto member = readMember(store, name);
+bool regReadBool(SettingsBatch& batch, std::string_view name, bool defaultValue) {
+    const Json* member = readMember(batch, name);
     if (!member || !member->is_number()) return defaultValue;
     if (member->is_number_float()) return member->get<double>() != 0.0;
     return member->get<std::int64_t>() != 0;
 }
 
-std::string regReadString(const SettingsStore& store, std::string_view name,
+std::string regReadString(SettingsBatch& batch, std::string_view name,
                           std::string_view defaultValue) {
-    const auto member = readMember(store, name);
+    const Json* member = readMember(batch, name);
     if (!member || !member->is_string()) return std::string(defaultValue);
     return utf8ToCp1252(member->get_ref<const std::string&>());
 }
 
+bool regWriteInteger(SettingsBatch& batch, std::string_view name, std::int32_t value) {
+    return writeMember(batch, name, value ^ kIntegerMask);
+}
+
+bool regWriteBool(SettingsBatch& batch, std::string_view name, bool value) {
+    return writeMember(batch, name, value ? 1 : 0);
+}
+
+bool regWriteString(SettingsBatch& batch, std::string_view name, std::string_view value) {
+    return writeMember(batch, name, cp1252ToUtf8(value));
+}
+
+// Without a batch, each call is a batch of its own: one read, or one locked
+// read-modify-write.
+
+std::int32_t regReadInteger(const SettingsStore& store, std::string_view name,
+                            std::int32_t defaultValue) {
+    SettingsBatch batch(store);
+    return regReadInteger(batch, name, defaultValue);
+}
+
+bool regReadBool(const SettingsStore& store, std::string_view name, bool defaultValue) {
+    SettingsBatch batch(store);
+    return regReadBool(batch, name, defaultValue);
+}
+
+std::string regReadString(const SettingsStore& store, std::string_view name,
+                          std::string_view defaultValue) {
+    SettingsBatch batch(store);
+    return regReadString(batch, name, defaultValue);
+}
+
 bool regWriteInteger(const SettingsStore& store, std::string_view name, std::int32_t value) {
-    return writeMember(store, name, value ^ kIntegerMask);
+    SettingsBatch batch(store);
+    return regWriteInteger(batch, name, value) && batch.commit();
 }
 
 bool regWriteBool(const SettingsStore& store, std::string_view name, bool value) {
-    return writeMember(store, name, value ? 1 : 0);
+    SettingsBatch batch(store);
+    return regWriteBool(batch, name, value) && batch.commit();
 }
 
 bool regWriteString(const SettingsStore& store, std::string_view name, std::string_view value) {
-    return writeMember(store, name, cp1252ToUtf8(value));
+    SettingsBatch batch(store);
+    return regWriteString(batch, name, value) && batch.commit();
 }
 
 bool deleteValue(const SettingsStore& store, std::string_view name) {

@@ -1,7 +1,10 @@
-// Named values in a SettingsStore, one JSON member each. Every call opens,
-// reads or rewrites, and closes the file, so values written by another thread
-// or process are seen on the next read and concurrent writes of different
-// names all survive.
+// Named values in a SettingsStore, one JSON member each. Every call on a
+// store opens, reads or rewrites, and closes the file, so values written by
+// another thread or process are seen on the next read and concurrent writes
+// of different names all survive. The same calls on a SettingsBatch read its
+// snapshot and keep the writes for its one save (settings/settings_batch.h):
+// an action that touches several values opens a batch and passes it instead
+// of the store.
 //
 // Reads never fail: a missing file, an unusable file, a missing member and a
 // member of the wrong kind all give the caller's default. Writes are silent
@@ -17,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "settings/settings_batch.h"
 #include "settings/settings_store.h"
 
 namespace sieveworks {
@@ -36,6 +40,18 @@ std::string regReadString(const SettingsStore& store, std::string_view name,
 bool regWriteInteger(const SettingsStore& store, std::string_view name, std::int32_t value);
 bool regWriteBool(const SettingsStore& store, std::string_view name, bool value);
 bool regWriteString(const SettingsStore& store, std::string_view name, std::string_view value);
+
+// In a batch: reads as above, from the batch's view of the file; a write is
+// false only when the batch knows the store to be unusable, and the save's
+// result is the batch's commit().
+std::int32_t regReadInteger(SettingsBatch& batch, std::string_view name, std::int32_t defaultValue);
+bool regReadBool(SettingsBatch& batch, std::string_view name, bool defaultValue);
+std::string regReadString(SettingsBatch& batch, std::string_view name,
+                          std::string_view defaultValue);
+
+bool regWriteInteger(SettingsBatch& batch, std::string_view name, std::int32_t value);
+bool regWriteBool(SettingsBatch& batch, std::string_view name, bool value);
+bool regWriteString(SettingsBatch& batch, std::string_view name, std::string_view value);
 
 // True when the value is gone afterwards, also when it was never there.
 bool deleteValue(const SettingsStore& store, std::string_view name);

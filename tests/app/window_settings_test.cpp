@@ -6,6 +6,7 @@
 
 #include "settings/std_registry.h"
 #include "tests/app/fakes.h"
+#include "tests/settings/settings_file_events.h"
 
 namespace sieveworks::test {
 namespace {
@@ -45,6 +46,21 @@ TEST_F(WindowSettingsTest, SavedValuesReadBack) {
     const WindowSettings saved{"/data/\xE9t\xE9/*.log", {false, true, false, false, kSkipBinary}};
     saveWindowSettings(store, saved);
     EXPECT_EQ(readWindowSettings(store, "/elsewhere"), saved);
+}
+
+// Six values each way used to cost seven reads at the start, and six saves
+// (and seven reads) at the end.
+TEST_F(WindowSettingsTest, StartReadsTheFileOnceAndTheEndSavesItOnce) {
+    saveWindowSettings(store, WindowSettings{"/a/*.*", {}});  // the file a first run leaves
+    SettingsFileEvents events(store.file());
+    EXPECT_TRUE(readWindowSettings(store, "/cwd"));
+    EXPECT_EQ(events.take(), (FileAccesses{1, 0}));
+    const WindowSettings changed{"/b/*.txt", {false, false, true, true, kSkipBinary}};
+    saveWindowSettings(store, changed);
+    EXPECT_EQ(events.take(), (FileAccesses{1, 1}));
+    saveWindowSettings(store, changed);
+    EXPECT_EQ(events.take(), (FileAccesses{1, 0})) << "nothing changed, nothing to save";
+    EXPECT_EQ(readWindowSettings(store, "/cwd"), changed);
 }
 
 TEST_F(WindowSettingsTest, StoredValuesOutsideTheGroupAreClamped) {

@@ -295,6 +295,16 @@ TEST_F(StdRegistryTest, FailedSaveKeepsThePreviousFile) {
     expectNoStrayFiles();
 }
 
+TEST_F(StdRegistryTest, SavesKeepThePermissionsOfTheFile) {
+    ASSERT_TRUE(regWriteInteger(store_, "n", 1));
+    EXPECT_EQ(fs::status(file()).permissions(), fs::perms::owner_read | fs::perms::owner_write)
+        << "a new settings file is private";
+    const fs::perms shared = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(file(), shared);
+    ASSERT_TRUE(regWriteInteger(store_, "n", 2));
+    EXPECT_EQ(fs::status(file()).permissions(), shared);
+}
+
 std::string nameOf(int writer, int i) {
     return "w" + std::to_string(writer) + "." + std::to_string(i);
 }
