@@ -1,8 +1,11 @@
 #include "filters/case_filters.h"
 
+#include <cstring>
+
 #include "filters/byte_scan.h"
 #include "filters/byte_translate.h"
 #include "filters/char_classes.h"
+#include "platform/unicode_case.h"
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -96,13 +99,22 @@ inline __m128i expandMask(unsigned mask) {
 // are found with one addition: a carry entered at the start of each run of
 // non-letter word bytes ripples through exactly that run and stops at the
 // first letter or at the run's end.
+//
+// Bit j of inWord tells whether byte j leaves a word open. It depends only on
+// the bits up to j, so a block that ends early reads its state below the end.
 inline std::uint64_t titleCapitals(std::uint64_t letters, std::uint64_t continues,
-                                   std::uint64_t& inside) {
+                                   std::uint64_t inside, std::uint64_t& inWord) {
     const std::uint64_t nonLetters = continues & ~letters;
     const std::uint64_t runStarts = nonLetters & ~((continues << 1) | inside);
     const std::uint64_t leading = nonLetters & ~(nonLetters + runStarts);
-    const std::uint64_t inWord = continues & ~leading;
-    const std::uint64_t capitals = letters & ~((inWord << 1) | inside);
+    inWord = continues & ~leading;
+    return letters & ~((inWord << 1) | inside);
+}
+
+inline std::uint64_t titleCapitals(std::uint64_t letters, std::uint64_t continues,
+                                   std::uint64_t& inside) {
+    std::uint64_t inWord;
+    const std::uint64_t capitals = titleCapitals(letters, continues, inside, inWord);
     inside = inWord >> 63;
     return capitals;
 }
@@ -213,8 +225,6 @@ bool haveAvx2() {
     return avx2;
 }
 
-enum class CaseChange { Upper, Lower, Toggle };
-
 // Upper, lower or toggle case by the same arithmetic, 32 bytes at a time;
 // returns how many bytes it did.
 __attribute__((target("avx2"))) std::size_t changeCaseAvx2(const unsigned char* in, char* dst,
@@ -272,6 +282,12 @@ const TitleTables& titleTables() {
     return tables;
 }
 
+const ByteTable& changeTable(CaseChange change) {
+    return change == CaseChange::Upper   ? kAnsiUpper
+           : change == CaseChange::Lower ? kAnsiLower
+                                         : toggleTable();
+}
+
 // The whole chunk through `table`, by arithmetic where the processor and
 // the case rules allow.
 std::string_view changeCase(std::string_view chunk, char* dst, CaseChange change,
@@ -286,38 +302,321 @@ std::string_view changeCase(std::string_view chunk, char* dst, CaseChange change
     return {dst, n};
 }
 
+// ---- UTF-8 ----
+
+// The bytes where a letter may begin: ASCII letters and every byte above
+// 0x7F, which the character that begins there decides on.
+constexpr scan::ByteSet makeLetterStarts() {
+    scan::ByteSet set;
+    for (int b = 0; b < 256; ++b) {
+        if (b >= 0x80 || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'))
+            set.insert(static_cast<unsigned char>(b));
+    }
+    return set;
+}
+
+constexpr scan::ByteSet kLetterStarts = makeLetterStarts();
+
+// Room for the output of `size` bytes of input: a character grows by at most
+// half, and a block store may write 32 bytes past the output's end.
+constexpr std::size_t utf8Room(std::size_t size) { return size + size / 2 + 40; }
+
+// A character's bytes, copied, or its code point mapped by `delta`.
+inline char* writeMapped(const Utf8Step& ch, const unsigned char* bytes, std::int32_t delta,
+                         char* out) {
+    if (delta == 0) {
+        std::memcpy(out, bytes, ch.length);
+        return out + ch.length;
+    }
+    return appendUtf8(out, ch.codePoint + static_cast<char32_t>(delta));
+}
+
+// One character upper-, lower- or toggle-cased. ASCII and lone bytes go
+// through the Windows-1252 table, which is Unicode's mapping on ASCII.
+inline char* changeCharacter(const Utf8Step& ch, const unsigned char* bytes, char* out,
+                             CaseChange change, const ByteTable& table) {
+    if (ch.length == 1) {
+        *out = static_cast<char>(table[bytes[0]]);
+        return out + 1;
+    }
+    const UnicodeCase& c = unicodeCase(ch.codePoint);
+    const std::int32_t delta = change == CaseChange::Upper   ? c.upper
+                               : change == CaseChange::Lower ? c.lower
+                               : c.upper != 0                ? c.upper
+                                                             : c.lower;
+    return writeMapped(ch, bytes, delta, out);
+}
+
+// One character of title case; `inside` is 1 inside a word.
+inline char* titleCharacter(const Utf8Step& ch, const unsigned char* bytes, char* out,
+                            std::uint64_t& inside) {
+    if (ch.length == 1) {
+        const TitleTables& t = titleTables();
+        const unsigned char c = bytes[0];
+        *out = static_cast<char>(t.cased[inside][c]);
+        inside = t.starts[c] | (inside & t.continues[c]);
+        return out + 1;
+    }
+    const UnicodeCase& c = unicodeCase(ch.codePoint);
+    out = writeMapped(ch, bytes, inside ? c.lower : c.title, out);
+    const std::uint64_t letter = (c.classes & kUnicodeLetter) != 0;
+    const std::uint64_t continues = (c.classes & kUnicodeWord) != 0 || ch.codePoint == 0x2019;
+    inside = letter | (inside & continues);
+    return out;
+}
+
+// The capital that begins a sentence or a word.
+inline char* capitalise(const Utf8Step& ch, const unsigned char* bytes, char* out) {
+    if (ch.length == 1) {
+        *out = static_cast<char>(kAnsiUpper[bytes[0]]);
+        return out + 1;
+    }
+    return writeMapped(ch, bytes, unicodeCase(ch.codePoint).title, out);
+}
+
+#if defined(__SSE2__)
+// Blocks of 32 bytes of ASCII and three-byte characters from caseless
+// ranges go through at once: the ASCII bytes by the arithmetic above, the
+// others unchanged. For upper, lower and toggle case those are the lead
+// bytes E3-E9, EB and EC (U+3000-U+9FFF, U+B000-U+CFFF: kana, CJK, Hangul),
+// for title case E4-E9 without E4 B7 (U+4DC0-U+4DFF, symbols) and EB, EC,
+// where every character is a letter as well. These rules are checked
+// against the table once; where they fail, or without AVX2, every
+// character takes the way of its own.
+struct Utf8BlockRules {
+    bool change;
+    bool title;
+};
+
+const Utf8BlockRules& utf8BlockRules() {
+    static const Utf8BlockRules rules = [] {
+        const auto caseless = [](char32_t from, char32_t to, bool letters) {
+            for (char32_t cp = from; cp < to; ++cp) {
+                const UnicodeCase& c = unicodeCase(cp);
+                if (c.upper != 0 || c.lower != 0 || c.title != 0) return false;
+                if (letters && (c.classes & kUnicodeLetter) == 0) return false;
+            }
+            return true;
+        };
+        Utf8BlockRules r{};
+        r.change = haveAvx2() && titleTables().blockRulesHold && caseless(0x3000, 0xA000, false) &&
+                   caseless(0xB000, 0xD000, false);
+        r.title = r.change && caseless(0x4000, 0x4DC0, true) && caseless(0x4E00, 0xA000, true) &&
+                  caseless(0xB000, 0xD000, true);
+        return r;
+    }();
+    return rules;
+}
+
+// The masks of a block of 32 bytes, bit j for byte j.
+struct Utf8Masks {
+    std::uint32_t ascii;
+    std::uint32_t continuation;
+};
+
+__attribute__((target("avx2"))) inline Utf8Masks utf8Masks(__m256i v) {
+    return {~static_cast<std::uint32_t>(_mm256_movemask_epi8(v)),
+            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(set1x(-64), v)))};
+}
+
+// How many bytes at the block's start are whole characters of the given
+// kinds: ASCII, or one of `leads` and two continuation bytes. `bad` marks
+// bytes that may not be part of them in any case.
+inline unsigned easyPrefix(const Utf8Masks& m, std::uint32_t leads, std::uint32_t bad) {
+    const std::uint32_t expected = (leads << 1) | (leads << 2);
+    bad |= ~(m.ascii | m.continuation | leads) | (m.continuation ^ expected);
+    unsigned f = bad == 0 ? 32 : static_cast<unsigned>(__builtin_ctz(bad));
+    // A lead byte whose sequence does not end below f is cut off as well.
+    const std::uint64_t below = (std::uint64_t{1} << f) - 1;
+    const auto cut = static_cast<std::uint32_t>(leads & below & ~(below >> 2));
+    if (cut != 0) f = static_cast<unsigned>(__builtin_ctz(cut));
+    return f;
+}
+
+// Stores 32 bytes of output for the block at `in` and returns how many of
+// them, from the start, are the block's characters correctly changed.
+__attribute__((target("avx2"))) inline unsigned changeBlockUtf8(const unsigned char* in, char* dst,
+                                                                CaseChange change) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+    const Utf8Masks m = utf8Masks(v);
+    const auto leads = static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_or_si256(inRange(v, 0xE3, 7), inRange(v, 0xEB, 2))));
+    const __m256i flip =
+        _mm256_and_si256(inRange(_mm256_and_si256(v, set1x(0xDF)), 'A', 26), set1x(0x20));
+    const __m256i changed = change == CaseChange::Upper   ? _mm256_andnot_si256(flip, v)
+                            : change == CaseChange::Lower ? _mm256_or_si256(v, flip)
+                                                          : _mm256_xor_si256(v, flip);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), changed);
+    return easyPrefix(m, leads, 0);
+}
+
+// The same for title case, with `inside` carried over the block's valid part.
+__attribute__((target("avx2"))) inline unsigned titleBlockUtf8(const unsigned char* in, char* dst,
+                                                               std::uint64_t& inside) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+    const Utf8Masks m = utf8Masks(v);
+    const auto leads = static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_or_si256(inRange(v, 0xE4, 6), inRange(v, 0xEB, 2))));
+    const auto symbols = static_cast<std::uint32_t>(
+        (static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, set1x(0xE4)))) << 1) &
+        static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, set1x(0xB7)))));
+    const unsigned valid = easyPrefix(m, leads, symbols);
+    const __m256i asciiLetter = inRange(_mm256_and_si256(v, set1x(0xDF)), 'A', 26);
+    const __m256i other = _mm256_or_si256(
+        inRange(v, '0', 10),
+        _mm256_or_si256(_mm256_cmpeq_epi8(v, set1x('_')), _mm256_cmpeq_epi8(v, set1x('\''))));
+    const std::uint64_t letters =
+        static_cast<std::uint32_t>(_mm256_movemask_epi8(asciiLetter)) | leads;
+    const std::uint64_t continues =
+        letters | static_cast<std::uint32_t>(_mm256_movemask_epi8(other)) | m.continuation;
+    std::uint64_t inWord;
+    const std::uint64_t capitals = titleCapitals(letters, continues, inside, inWord);
+    const __m256i flip = _mm256_and_si256(asciiLetter, set1x(0x20));
+    _mm256_storeu_si256(
+        reinterpret_cast<__m256i*>(dst),
+        _mm256_xor_si256(
+            _mm256_or_si256(v, flip),
+            _mm256_and_si256(flip, expandWideMask(static_cast<std::uint32_t>(capitals)))));
+    if (valid != 0) inside = (inWord >> (valid - 1)) & 1u;
+    return valid;
+}
+#endif
+
+// After a block that stopped early, this many bytes go character by
+// character before the next block is tried, so that text of other scripts
+// does not pay for a failed block at every character.
+constexpr std::size_t kCharacterStretch = 16;
+
+// Changes the complete characters of `text` into out; returns the end of the
+// output.
+char* changeCaseUtf8(const Utf8Span& text, char* out, CaseChange change, const ByteTable& table) {
+    const unsigned char* in = text.begin;
+    const unsigned char* const end = text.end;
+#if defined(__SSE2__)
+    const bool blocks = utf8BlockRules().change;
+#endif
+    while (in < end) {
+#if defined(__SSE2__)
+        if (blocks) {
+            while (end - in >= 32) {
+                const unsigned done = changeBlockUtf8(in, out, change);
+                in += done;
+                out += done;
+                if (done < 32) break;
+            }
+        }
+#endif
+        const unsigned char* const stop = end - in > static_cast<std::ptrdiff_t>(kCharacterStretch)
+                                              ? in + kCharacterStretch
+                                              : end;
+        while (in < stop) {
+            if (*in < 0x80) {
+                *out++ = static_cast<char>(table[*in++]);
+                continue;
+            }
+            const Utf8Step ch = utf8Step(in, text.limit);
+            out = changeCharacter(ch, in, out, change, table);
+            in += ch.length;
+        }
+    }
+    return out;
+}
+
+char* titleCaseUtf8(const Utf8Span& text, char* out, std::uint64_t& inside) {
+    const unsigned char* in = text.begin;
+    const unsigned char* const end = text.end;
+#if defined(__SSE2__)
+    const bool blocks = utf8BlockRules().title;
+#endif
+    while (in < end) {
+#if defined(__SSE2__)
+        if (blocks) {
+            while (end - in >= 32) {
+                const unsigned done = titleBlockUtf8(in, out, inside);
+                in += done;
+                out += done;
+                if (done < 32) break;
+            }
+        }
+#endif
+        const unsigned char* const stop = end - in > static_cast<std::ptrdiff_t>(kCharacterStretch)
+                                              ? in + kCharacterStretch
+                                              : end;
+        while (in < stop) {
+            const Utf8Step ch = utf8Step(in, text.limit);
+            out = titleCharacter(ch, in, out, inside);
+            in += ch.length;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
-TConvertToUpperCase::TConvertToUpperCase(std::unique_ptr<TFilter> next)
-    : TByteMapFilter(std::move(next), kAnsiUpper) {}
+TChangeCase::TChangeCase(std::unique_ptr<TFilter> next, CaseChange caseChange,
+                         TextEncoding textEncoding)
+    : TFilter(std::move(next)), change(caseChange), encoding(textEncoding) {}
 
-TConvertToLowerCase::TConvertToLowerCase(std::unique_ptr<TFilter> next)
-    : TByteMapFilter(std::move(next), kAnsiLower) {}
+TConvertToUpperCase::TConvertToUpperCase(std::unique_ptr<TFilter> next, TextEncoding encoding)
+    : TChangeCase(std::move(next), CaseChange::Upper, encoding) {}
 
-TConvertToToggleCase::TConvertToToggleCase(std::unique_ptr<TFilter> next)
-    : TByteMapFilter(std::move(next), toggleTable()) {}
+TConvertToLowerCase::TConvertToLowerCase(std::unique_ptr<TFilter> next, TextEncoding encoding)
+    : TChangeCase(std::move(next), CaseChange::Lower, encoding) {}
 
-bool TConvertToUpperCase::processText(std::string_view chunk) {
-    return pass(changeCase(chunk, outBuffer(chunk.size()), CaseChange::Upper, kAnsiUpper));
+TConvertToToggleCase::TConvertToToggleCase(std::unique_ptr<TFilter> next, TextEncoding encoding)
+    : TChangeCase(std::move(next), CaseChange::Toggle, encoding) {}
+
+bool TChangeCase::processText(std::string_view chunk) {
+    const ByteTable& table = changeTable(change);
+    if (encoding == TextEncoding::Windows1252)
+        return pass(changeCase(chunk, outBuffer(chunk.size()), change, table));
+    char* const dst = outBuffer(utf8Room(chunk.size()));
+    char* out = dst;
+    const Utf8Span text = takeUtf8(carry, chunk, [&](const Utf8Step& ch, const unsigned char* at) {
+        out = changeCharacter(ch, at, out, change, table);
+    });
+    out = changeCaseUtf8(text, out, change, table);
+    return pass(std::string_view(dst, static_cast<std::size_t>(out - dst)));
 }
 
-bool TConvertToLowerCase::processText(std::string_view chunk) {
-    return pass(changeCase(chunk, outBuffer(chunk.size()), CaseChange::Lower, kAnsiLower));
+void TChangeCase::startFile() {
+    carry.clear();
+    TFilter::startFile();
 }
 
-bool TConvertToToggleCase::processText(std::string_view chunk) {
-    return pass(changeCase(chunk, outBuffer(chunk.size()), CaseChange::Toggle, toggleTable()));
+bool TChangeCase::endFile() {
+    if (carry.empty()) return next->endFile();
+    const ByteTable& table = changeTable(change);
+    char* const dst = outBuffer(utf8Room(carry.size));
+    char* out = dst;
+    flushUtf8(carry, [&](const Utf8Step& ch, const unsigned char* at) {
+        out = changeCharacter(ch, at, out, change, table);
+    });
+    const bool written = pass(std::string_view(dst, static_cast<std::size_t>(out - dst)));
+    next->endFile();
+    return written;
 }
 
-TConvertToTitleCase::TConvertToTitleCase(std::unique_ptr<TFilter> next)
-    : TRemoveANSIcolour(std::move(next)) {}
+TConvertToTitleCase::TConvertToTitleCase(std::unique_ptr<TFilter> next, TextEncoding textEncoding)
+    : TRemoveANSIcolour(std::move(next)), encoding(textEncoding) {}
 
 bool TConvertToTitleCase::processText(std::string_view chunk) {
     const TitleTables& tables = titleTables();
+    std::uint64_t inside = state != 0 ? 1u : 0u;
+    if (encoding == TextEncoding::Utf8) {
+        char* const dst = outBuffer(utf8Room(chunk.size()));
+        char* out = dst;
+        const Utf8Span text =
+            takeUtf8(carry, chunk, [&](const Utf8Step& ch, const unsigned char* at) {
+                out = titleCharacter(ch, at, out, inside);
+            });
+        out = titleCaseUtf8(text, out, inside);
+        state = static_cast<int>(inside);
+        return pass(std::string_view(dst, static_cast<std::size_t>(out - dst)));
+    }
     char* const dst = outBuffer(chunk.size());
     const auto* in = scan::bytes(chunk.data());
     const std::size_t n = chunk.size();
-    std::uint64_t inside = state != 0 ? 1u : 0u;
     std::size_t i = 0;
 #if defined(__SSE2__)
     if (tables.blockRulesHold) {
@@ -341,10 +640,31 @@ bool TConvertToTitleCase::processText(std::string_view chunk) {
     return pass(std::string_view(dst, n));
 }
 
-TConvertToSentenceCase::TConvertToSentenceCase(std::unique_ptr<TFilter> next)
-    : TRemoveANSIcolour(std::move(next)) {}
+void TConvertToTitleCase::startFile() {
+    carry.clear();
+    TRemoveANSIcolour::startFile();
+}
+
+bool TConvertToTitleCase::endFile() {
+    if (carry.empty()) return next->endFile();
+    std::uint64_t inside = state != 0 ? 1u : 0u;
+    char* const dst = outBuffer(utf8Room(carry.size));
+    char* out = dst;
+    flushUtf8(carry, [&](const Utf8Step& ch, const unsigned char* at) {
+        out = titleCharacter(ch, at, out, inside);
+    });
+    state = static_cast<int>(inside);
+    const bool written = pass(std::string_view(dst, static_cast<std::size_t>(out - dst)));
+    next->endFile();
+    return written;
+}
+
+TConvertToSentenceCase::TConvertToSentenceCase(std::unique_ptr<TFilter> next,
+                                               TextEncoding textEncoding)
+    : TRemoveANSIcolour(std::move(next)), encoding(textEncoding) {}
 
 bool TConvertToSentenceCase::processText(std::string_view chunk) {
+    if (encoding == TextEncoding::Utf8) return processUtf8(chunk);
     const ByteSet& letters = letterChars();
     out.assign(chunk);
     auto* text = reinterpret_cast<unsigned char*>(out.data());
@@ -364,6 +684,85 @@ bool TConvertToSentenceCase::processText(std::string_view chunk) {
         state = 0;
     }
     return pass(out);
+}
+
+// Copies the input and capitalises the first letter of each sentence; a
+// letter may change its length. Only the search for that letter decodes
+// characters.
+bool TConvertToSentenceCase::processUtf8(std::string_view chunk) {
+    char* const dst = outBuffer(utf8Room(chunk.size()));
+    char* out = dst;
+    const auto copy = [&](const unsigned char* from, const unsigned char* to) {
+        if (from == to) return;
+        std::memcpy(out, from, static_cast<std::size_t>(to - from));
+        out += to - from;
+    };
+    // Held bytes are only ever the start of a character looked at while
+    // looking for a letter.
+    const auto resumed = [&](const Utf8Step& ch, const unsigned char* at) {
+        if (state == 0 && isLetter(ch)) {
+            out = capitalise(ch, at, out);
+            state = 1;
+        } else {
+            copy(at, at + ch.length);
+        }
+    };
+    const auto* p = scan::bytes(chunk.data()) + resumeUtf8(carry, chunk, resumed);
+    const auto* const end = scan::bytes(chunk.data()) + chunk.size();
+    const ByteSet& candidates = kLetterStarts;
+    while (p < end) {
+        if (state == 0) {
+            const unsigned char* q = p;
+            Utf8Step ch{};
+            for (;; q += ch.length) {
+                q = scan::findIn(q, end, candidates);
+                if (q == end) break;
+                ch = utf8Step(q, end);
+                if (ch.length == 0 || isLetter(ch)) break;
+            }
+            copy(p, q);
+            p = q;
+            if (p == end) break;
+            if (ch.length == 0) {
+                holdUtf8(carry, p, end);
+                break;
+            }
+            out = capitalise(ch, p, out);
+            p += ch.length;
+            state = 1;
+        }
+        const unsigned char* const dot = scan::find1(p, end, '.');
+        if (dot == end) {
+            copy(p, end);
+            break;
+        }
+        copy(p, dot + 1);
+        p = dot + 1;
+        state = 0;
+    }
+    return pass(std::string_view(dst, static_cast<std::size_t>(out - dst)));
+}
+
+void TConvertToSentenceCase::startFile() {
+    carry.clear();
+    TRemoveANSIcolour::startFile();
+}
+
+bool TConvertToSentenceCase::endFile() {
+    if (carry.empty()) return next->endFile();
+    char* const dst = outBuffer(utf8Room(carry.size));
+    char* out = dst;
+    flushUtf8(carry, [&](const Utf8Step& ch, const unsigned char* at) {
+        if (state == 0 && isLetter(ch)) {
+            out = capitalise(ch, at, out);
+            state = 1;
+        } else {
+            *out++ = static_cast<char>(*at);
+        }
+    });
+    const bool written = pass(std::string_view(dst, static_cast<std::size_t>(out - dst)));
+    next->endFile();
+    return written;
 }
 
 }  // namespace sieveworks

@@ -6,6 +6,7 @@
 #include "filters/byte_scan.h"
 #include "filters/char_classes.h"
 #include "filters/printable.h"
+#include "platform/unicode_case.h"
 
 namespace sieveworks {
 
@@ -23,16 +24,21 @@ constexpr ByteTable kIdentity = identityTable();
 
 TSearchAndReplace::TSearchAndReplace(std::unique_ptr<TFilter> next, std::string_view searchString,
                                      std::string_view replaceString, bool matchCase,
-                                     bool wholeWords)
+                                     bool wholeWords, TextEncoding textEncoding)
     : TRemoveANSIcolour(std::move(next)),
       searchText(fromPrintable(searchString.substr(0, 255))),
       replaceText(fromPrintable(replaceString.substr(0, 255))),
       caseMatch(matchCase),
       wholeWord(wholeWords),
+      encoding(textEncoding),
       compare_(matchCase ? kIdentity : kAnsiUpper),
       words_(wordChars()) {
     std::memcpy(paddedReplace_.data(), replaceText.data(),
                 std::min(replaceText.size(), paddedReplace_.size()));
+    if (encoding == TextEncoding::Utf8) {
+        prepareUtf8();
+        return;
+    }
     for (char& ch : searchText) ch = static_cast<char>(compare_[static_cast<unsigned char>(ch)]);
     const auto n = static_cast<int>(searchText.size());
     if (n == 0) return;
@@ -243,6 +249,7 @@ const unsigned char* TSearchAndReplace::replaceUnheld(const unsigned char* p,
 
 bool TSearchAndReplace::processText(std::string_view chunk) {
     if (searchText.empty()) return pass(chunk);
+    if (encoding == TextEncoding::Utf8) return processUtf8(chunk);
     used_ = 0;
     const auto* p = scan::bytes(chunk.data());
     const auto* const end = p + chunk.size();
@@ -259,12 +266,19 @@ bool TSearchAndReplace::processText(std::string_view chunk) {
 void TSearchAndReplace::startFile() {
     pendingText.clear();
     previousByte = 0;
+    previousWord = false;
+    carry.clear();
     TRemoveANSIcolour::startFile();
 }
 
 bool TSearchAndReplace::endFile() {
     used_ = 0;
-    if (wholeWord && !searchText.empty() && state == static_cast<int>(searchText.size())) {
+    // Held bytes of a cut sequence are lone bytes now; they come after the
+    // pending ones and may still decide on them.
+    flushUtf8(carry,
+              [this](const Utf8Step& ch, const unsigned char* at) { feedCharacter(ch, at); });
+    const std::size_t n = encoding == TextEncoding::Utf8 ? keys_.size() : searchText.size();
+    if (wholeWord && n != 0 && state == static_cast<int>(n)) {
         emit(replaceText.data(), replaceText.size());
     } else {
         emit(pendingText.data(), pendingText.size());
@@ -274,6 +288,267 @@ bool TSearchAndReplace::endFile() {
     const bool written = pass(std::string_view(out.data(), used_));
     next->endFile();
     return written;
+}
+
+// ---- UTF-8 ----
+
+namespace {
+
+// Keys of lone bytes lie above every code point.
+constexpr std::uint32_t kLoneKey = 0x200000;
+
+// A character of a text that is complete: a sequence cut by its end is lone
+// bytes.
+Utf8Step completeStep(const unsigned char* p, const unsigned char* end) {
+    const Utf8Step step = utf8Step(p, end);
+    return step.length != 0 ? step : Utf8Step{1, *p, true};
+}
+
+// The character that ends at `at`, given that `begin` (before `at`) and `at`
+// are character boundaries.
+Utf8Step characterBefore(const unsigned char* begin, const unsigned char* at) {
+    const unsigned char last = at[-1];
+    if (last < 0x80) return {1, last, false};
+    for (std::ptrdiff_t k = 1; k <= 4 && at - k >= begin; ++k) {
+        const unsigned char b = at[-k];
+        if (b >= 0xC0) {
+            const Utf8Step step = utf8Step(at - k, at);
+            if (step.length == static_cast<std::size_t>(k)) return step;
+            break;
+        }
+        if (b < 0x80) break;
+    }
+    return {1, last, true};
+}
+
+// Every code point whose simple case folding is another, by that folding.
+const std::vector<std::pair<char32_t, char32_t>>& foldedFrom() {
+    static const std::vector<std::pair<char32_t, char32_t>> pairs = [] {
+        std::vector<std::pair<char32_t, char32_t>> found;
+        for (char32_t cp = 0; cp < unicode_table::kEnd; ++cp) {
+            if (cp >= 0xD800 && cp < 0xE000) continue;
+            const char32_t folded = unicodeFold(cp);
+            if (folded != cp) found.emplace_back(folded, cp);
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    }();
+    return pairs;
+}
+
+}  // namespace
+
+std::uint32_t TSearchAndReplace::keyOf(const Utf8Step& ch) const {
+    if (ch.lone) {
+        const auto b = static_cast<std::uint8_t>(ch.codePoint);
+        return kLoneKey | (caseMatch ? b : kAnsiUpper[b]);
+    }
+    return caseMatch ? ch.codePoint : unicodeFold(ch.codePoint);
+}
+
+void TSearchAndReplace::prepareUtf8() {
+    const auto* p = scan::bytes(searchText.data());
+    const auto* const end = p + searchText.size();
+    std::vector<Utf8Step> characters;
+    for (; p < end; p += characters.back().length) {
+        characters.push_back(completeStep(p, end));
+        keys_.push_back(keyOf(characters.back()));
+        wordKeys_.push_back(isWordChar(characters.back()));
+    }
+    const auto n = static_cast<int>(keys_.size());
+    if (n == 0) return;
+
+    // The border table of the byte search, over characters.
+    std::vector<int> border(static_cast<std::size_t>(n) + 1, 0);
+    for (int m = 2, k = 0; m <= n; ++m) {
+        while (k > 0 &&
+               keys_[static_cast<std::size_t>(k)] != keys_[static_cast<std::size_t>(m - 1)])
+            k = border[static_cast<std::size_t>(k)];
+        if (keys_[static_cast<std::size_t>(k)] == keys_[static_cast<std::size_t>(m - 1)]) ++k;
+        border[static_cast<std::size_t>(m)] = k;
+    }
+    fallback_.assign(static_cast<std::size_t>(n) + 1, 0);
+    for (int m = 1; m <= n; ++m) {
+        int k = border[static_cast<std::size_t>(m)];
+        if (wholeWord) {
+            while (k > 0 && wordKeys_[static_cast<std::size_t>(m - k - 1)])
+                k = border[static_cast<std::size_t>(k)];
+        }
+        fallback_[static_cast<std::size_t>(m)] = k;
+    }
+
+    // The bytes an occurrence may begin with: the first byte of every
+    // character with the first character's key. Any such byte in the input
+    // begins a character, except a continuation byte, which may be inside
+    // one: a search text that begins with one is found by walking.
+    const Utf8Step& first = characters.front();
+    const auto add = [this](unsigned char b) { firstSet_.insert(b); };
+    if (first.lone) {
+        for (int b = 0x80; b < 0x100; ++b) {
+            if (keyOf(Utf8Step{1, static_cast<char32_t>(b), true}) == keys_[0])
+                add(static_cast<unsigned char>(b));
+        }
+    } else {
+        char encoded[4];
+        appendUtf8(encoded, keys_[0]);
+        add(static_cast<unsigned char>(encoded[0]));
+        add(static_cast<unsigned char>(searchText[0]));
+        if (!caseMatch) {
+            const auto& pairs = foldedFrom();
+            auto it = std::lower_bound(pairs.begin(), pairs.end(),
+                                       std::pair<char32_t, char32_t>(keys_[0], 0));
+            for (; it != pairs.end() && it->first == keys_[0]; ++it) {
+                appendUtf8(encoded, it->second);
+                add(static_cast<unsigned char>(encoded[0]));
+            }
+        }
+    }
+    skipToFirst_ = true;
+    for (int b = 0; b < 256; ++b) {
+        if (!firstSet_.contains(static_cast<unsigned char>(b))) continue;
+        if (b >= 0x80 && b < 0xC0) skipToFirst_ = false;
+        if (firstListCount_ < static_cast<int>(firstList_.size()))
+            firstList_[static_cast<std::size_t>(firstListCount_)] = static_cast<unsigned char>(b);
+        ++firstListCount_;
+    }
+}
+
+void TSearchAndReplace::refuteCharacters() {
+    const auto m = static_cast<std::size_t>(state);
+    const auto keep = static_cast<std::size_t>(fallback_[m]);
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < m - keep; ++i) bytes += pendingSizes_[i];
+    previousWord = wordKeys_[m - 1];
+    emit(pendingText.data(), bytes);
+    pendingText.erase(0, bytes);
+    std::copy(pendingSizes_.begin() + static_cast<std::ptrdiff_t>(m - keep),
+              pendingSizes_.begin() + static_cast<std::ptrdiff_t>(m), pendingSizes_.begin());
+    state = static_cast<int>(keep);
+}
+
+void TSearchAndReplace::feedCharacter(const Utf8Step& ch, const unsigned char* bytes) {
+    const std::uint32_t key = keyOf(ch);
+    const bool word = isWordChar(ch);
+    const auto n = static_cast<int>(keys_.size());
+    for (;;) {
+        const auto m = static_cast<std::size_t>(state);
+        if (wholeWord && state == n) {
+            if (word) {
+                refuteCharacters();
+                continue;
+            }
+            emit(replaceText.data(), replaceText.size());
+            pendingText.clear();
+            previousWord = wordKeys_[m - 1];
+            state = 0;
+            continue;
+        }
+        if (key == keys_[m] && (state > 0 || !wholeWord || !previousWord)) {
+            pendingText.append(reinterpret_cast<const char*>(bytes), ch.length);
+            pendingSizes_[m] = static_cast<std::uint8_t>(ch.length);
+            ++state;
+            if (!wholeWord && state == n) {
+                emit(replaceText.data(), replaceText.size());
+                pendingText.clear();
+                state = 0;
+            }
+            break;
+        }
+        if (state == 0) {
+            emit(reinterpret_cast<const char*>(bytes), ch.length);
+            break;
+        }
+        refuteCharacters();
+    }
+    previousWord = word;
+}
+
+TSearchAndReplace::Verdict TSearchAndReplace::matchUtf8At(const unsigned char* p,
+                                                          const Utf8Span& text, bool before,
+                                                          const unsigned char*& after) const {
+    if (wholeWord && before) return Verdict::NoMatch;
+    for (const std::uint32_t key : keys_) {
+        if (p == text.end) return Verdict::Undecided;
+        const Utf8Step ch = utf8Step(p, text.limit);
+        if (keyOf(ch) != key) return Verdict::NoMatch;
+        p += ch.length;
+    }
+    if (wholeWord) {
+        if (p == text.end) return Verdict::Undecided;
+        if (isWordChar(utf8Step(p, text.limit))) return Verdict::NoMatch;
+    }
+    after = p;
+    return Verdict::Match;
+}
+
+const unsigned char* TSearchAndReplace::nextCandidate(const unsigned char* p,
+                                                      const unsigned char* end) const {
+    switch (firstListCount_) {
+        case 1:
+            return scan::find1(p, end, firstList_[0]);
+        case 2:
+            return scan::findAny<2>(p, end, {firstList_[0], firstList_[1]});
+        case 3:
+            return scan::findAny<3>(p, end, {firstList_[0], firstList_[1], firstList_[2]});
+        case 4:
+            return scan::findAny<4>(p, end, firstList_);
+        default:
+            return scan::findIn(p, end, firstSet_);
+    }
+}
+
+// As replaceUnheld, on whole characters: candidates are found by their first
+// byte where that is safe, else by walking from character to character.
+const unsigned char* TSearchAndReplace::replaceUnheldUtf8(const unsigned char* p,
+                                                          const Utf8Span& text) {
+    const unsigned char* run = p;
+    const auto flush = [&](const unsigned char* to) {
+        if (to == run) return;
+        emit(reinterpret_cast<const char*>(run), static_cast<std::size_t>(to - run));
+        previousWord = isWordChar(characterBefore(run, to));
+        run = to;
+    };
+    const unsigned char* from = p;
+    while (from < text.end) {
+        if (skipToFirst_) {
+            from = nextCandidate(from, text.end);
+            if (from == text.end) break;
+        }
+        const bool before = from == run ? previousWord : isWordChar(characterBefore(run, from));
+        const unsigned char* after = nullptr;
+        switch (matchUtf8At(from, text, before, after)) {
+            case Verdict::Undecided:
+                flush(from);
+                return from;
+            case Verdict::Match:
+                flush(from);
+                emit(replaceText.data(), replaceText.size());
+                run = from = after;
+                previousWord = wordKeys_.back();
+                break;
+            case Verdict::NoMatch:
+                from += utf8Step(from, text.limit).length;
+                break;
+        }
+    }
+    flush(text.end);
+    return text.end;
+}
+
+bool TSearchAndReplace::processUtf8(std::string_view chunk) {
+    used_ = 0;
+    const Utf8Span text =
+        takeUtf8(carry, chunk,
+                 [this](const Utf8Step& ch, const unsigned char* at) { feedCharacter(ch, at); });
+    const unsigned char* p = text.begin;
+    while (p < text.end) {
+        if (state == 0) p = replaceUnheldUtf8(p, text);
+        if (p == text.end) break;
+        const Utf8Step ch = utf8Step(p, text.limit);
+        feedCharacter(ch, p);
+        p += ch.length;
+    }
+    return pass(std::string_view(out.data(), used_));
 }
 
 }  // namespace sieveworks
