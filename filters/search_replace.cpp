@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 #include "filters/byte_scan.h"
 #include "filters/char_classes.h"
 #include "filters/printable.h"
@@ -338,7 +342,16 @@ const std::vector<std::pair<char32_t, char32_t>>& foldedFrom() {
 
 }  // namespace
 
+bool TSearchAndReplace::isWord(const Utf8Step& ch) const {
+    // A lone byte, and ASCII, have the classes of bytes.
+    return ch.lone || ch.codePoint < 0x80
+               ? words_.contains(static_cast<unsigned char>(ch.codePoint))
+               : unicodeIsWord(ch.codePoint);
+}
+
 std::uint32_t TSearchAndReplace::keyOf(const Utf8Step& ch) const {
+    // ASCII folds as Windows-1252 lower-cases it.
+    if (ch.codePoint < 0x80 && !ch.lone) return caseMatch ? ch.codePoint : kAnsiLower[ch.codePoint];
     if (ch.lone) {
         const auto b = static_cast<std::uint8_t>(ch.codePoint);
         return kLoneKey | (caseMatch ? b : kAnsiUpper[b]);
@@ -353,7 +366,7 @@ void TSearchAndReplace::prepareUtf8() {
     for (; p < end; p += characters.back().length) {
         characters.push_back(completeStep(p, end));
         keys_.push_back(keyOf(characters.back()));
-        wordKeys_.push_back(isWordChar(characters.back()));
+        wordKeys_.push_back(isWord(characters.back()));
     }
     const auto n = static_cast<int>(keys_.size());
     if (n == 0) return;
@@ -377,40 +390,58 @@ void TSearchAndReplace::prepareUtf8() {
         fallback_[static_cast<std::size_t>(m)] = k;
     }
 
-    // The bytes an occurrence may begin with: the first byte of every
-    // character with the first character's key. Any such byte in the input
-    // begins a character, except a continuation byte, which may be inside
-    // one: a search text that begins with one is found by walking.
-    const Utf8Step& first = characters.front();
-    const auto add = [this](unsigned char b) { firstSet_.insert(b); };
-    if (first.lone) {
-        for (int b = 0x80; b < 0x100; ++b) {
-            if (keyOf(Utf8Step{1, static_cast<char32_t>(b), true}) == keys_[0])
-                add(static_cast<unsigned char>(b));
-        }
-    } else {
+    // Candidates are found by the bytes an occurrence may begin with and,
+    // where there are few, the bytes that may follow the first: the first
+    // two bytes of every spelling of the text's first characters.
+    const auto spellings = [&](std::size_t i) {
+        std::vector<std::string> found;
+        const Utf8Step& ch = characters[i];
         char encoded[4];
-        appendUtf8(encoded, keys_[0]);
-        add(static_cast<unsigned char>(encoded[0]));
-        add(static_cast<unsigned char>(searchText[0]));
-        if (!caseMatch) {
+        const auto add = [&](char32_t cp) { found.emplace_back(encoded, appendUtf8(encoded, cp)); };
+        if (ch.lone) {
+            for (char32_t b = 0x80; b < 0x100; ++b)
+                if (keyOf(Utf8Step{1, b, true}) == keys_[i])
+                    found.emplace_back(1, static_cast<char>(b));
+        } else if (caseMatch) {
+            add(ch.codePoint);
+        } else {
+            add(keys_[i]);
             const auto& pairs = foldedFrom();
-            auto it = std::lower_bound(pairs.begin(), pairs.end(),
-                                       std::pair<char32_t, char32_t>(keys_[0], 0));
-            for (; it != pairs.end() && it->first == keys_[0]; ++it) {
-                appendUtf8(encoded, it->second);
-                add(static_cast<unsigned char>(encoded[0]));
-            }
+            for (auto it = std::lower_bound(pairs.begin(), pairs.end(),
+                                            std::pair<char32_t, char32_t>(keys_[i], 0));
+                 it != pairs.end() && it->first == keys_[i]; ++it)
+                add(it->second);
+        }
+        return found;
+    };
+    const auto note = [](std::array<unsigned char, 4>& list, int& count, unsigned char b) {
+        for (int k = 0; k < std::min(count, 4); ++k)
+            if (list[static_cast<std::size_t>(k)] == b) return;
+        if (count < 4) list[static_cast<std::size_t>(count)] = b;
+        ++count;
+    };
+    bool pairs = true;
+    for (const std::string& spelling : spellings(0)) {
+        const auto b = static_cast<unsigned char>(spelling[0]);
+        startSet_.insert(b);
+        note(starts_, startCount_, b);
+        // A byte inside a character may look like the start of a lone one.
+        if (b >= 0x80 && b < 0xC0) startsInside_ = true;
+        if (spelling.size() >= 2) {
+            note(seconds_, secondCount_, static_cast<unsigned char>(spelling[1]));
+        } else if (n >= 2) {
+            for (const std::string& next : spellings(1))
+                note(seconds_, secondCount_, static_cast<unsigned char>(next[0]));
+        } else {
+            pairs = false;
         }
     }
-    skipToFirst_ = true;
-    for (int b = 0; b < 256; ++b) {
-        if (!firstSet_.contains(static_cast<unsigned char>(b))) continue;
-        if (b >= 0x80 && b < 0xC0) skipToFirst_ = false;
-        if (firstListCount_ < static_cast<int>(firstList_.size()))
-            firstList_[static_cast<std::size_t>(firstListCount_)] = static_cast<unsigned char>(b);
-        ++firstListCount_;
-    }
+    if (!pairs || secondCount_ > 4) secondCount_ = 0;
+    // The lists are read four at a time: the first byte fills the rest.
+    for (int k = std::min(startCount_, 4); k < 4; ++k)
+        starts_[static_cast<std::size_t>(k)] = starts_[0];
+    for (int k = std::min(secondCount_, 4); k < 4; ++k)
+        seconds_[static_cast<std::size_t>(k)] = seconds_[0];
 }
 
 void TSearchAndReplace::refuteCharacters() {
@@ -428,7 +459,7 @@ void TSearchAndReplace::refuteCharacters() {
 
 void TSearchAndReplace::feedCharacter(const Utf8Step& ch, const unsigned char* bytes) {
     const std::uint32_t key = keyOf(ch);
-    const bool word = isWordChar(ch);
+    const bool word = isWord(ch);
     const auto n = static_cast<int>(keys_.size());
     for (;;) {
         const auto m = static_cast<std::size_t>(state);
@@ -475,46 +506,117 @@ TSearchAndReplace::Verdict TSearchAndReplace::matchUtf8At(const unsigned char* p
     }
     if (wholeWord) {
         if (p == text.end) return Verdict::Undecided;
-        if (isWordChar(utf8Step(p, text.limit))) return Verdict::NoMatch;
+        if (isWord(utf8Step(p, text.limit))) return Verdict::NoMatch;
     }
     after = p;
     return Verdict::Match;
 }
 
+namespace {
+
+#if defined(__SSE2__)
+bool haveAvx2() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+
+// scan::findPair 32 bytes at a time, for F and S bytes (lists padded with
+// repeats).
+template <int F, int S>
+__attribute__((target("avx2"))) const unsigned char* findPairAvx2(const unsigned char* p,
+                                                                  const unsigned char* end,
+                                                                  const unsigned char* first,
+                                                                  const unsigned char* second) {
+    __m256i firsts[F];
+    __m256i seconds[S];
+    for (int k = 0; k < F; ++k) firsts[k] = _mm256_set1_epi8(static_cast<char>(first[k]));
+    for (int k = 0; k < S; ++k) seconds[k] = _mm256_set1_epi8(static_cast<char>(second[k]));
+    for (; end - p > 32; p += 32) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
+        __m256i hitA = _mm256_cmpeq_epi8(a, firsts[0]);
+        __m256i hitB = _mm256_cmpeq_epi8(b, seconds[0]);
+        for (int k = 1; k < F; ++k) hitA = _mm256_or_si256(hitA, _mm256_cmpeq_epi8(a, firsts[k]));
+        for (int k = 1; k < S; ++k) hitB = _mm256_or_si256(hitB, _mm256_cmpeq_epi8(b, seconds[k]));
+        const auto mask = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(hitA, hitB)));
+        if (mask != 0) return p + __builtin_ctz(mask);
+    }
+    return scan::findPair(p, end, first, F, second, S);
+}
+#endif
+
+}  // namespace
+
 const unsigned char* TSearchAndReplace::nextCandidate(const unsigned char* p,
                                                       const unsigned char* end) const {
-    switch (firstListCount_) {
+    if (secondCount_ > 0 && startCount_ <= 4) {
+#if defined(__SSE2__)
+        if (haveAvx2()) {
+            const bool twoFirst = startCount_ <= 2;
+            const bool twoSecond = secondCount_ <= 2;
+            const unsigned char* f = starts_.data();
+            const unsigned char* s = seconds_.data();
+            if (twoFirst && twoSecond) return findPairAvx2<2, 2>(p, end, f, s);
+            if (twoFirst) return findPairAvx2<2, 4>(p, end, f, s);
+            if (twoSecond) return findPairAvx2<4, 2>(p, end, f, s);
+            return findPairAvx2<4, 4>(p, end, f, s);
+        }
+#endif
+        return scan::findPair(p, end, starts_.data(), 4, seconds_.data(), 4);
+    }
+    switch (startCount_) {
         case 1:
-            return scan::find1(p, end, firstList_[0]);
+            return scan::find1(p, end, starts_[0]);
         case 2:
-            return scan::findAny<2>(p, end, {firstList_[0], firstList_[1]});
+            return scan::findAny<2>(p, end, {starts_[0], starts_[1]});
         case 3:
-            return scan::findAny<3>(p, end, {firstList_[0], firstList_[1], firstList_[2]});
+            return scan::findAny<3>(p, end, {starts_[0], starts_[1], starts_[2]});
         case 4:
-            return scan::findAny<4>(p, end, firstList_);
+            return scan::findAny<4>(p, end, starts_);
         default:
-            return scan::findIn(p, end, firstSet_);
+            return scan::findIn(p, end, startSet_);
     }
 }
 
+namespace {
+
+// Whether a character begins at q, given that one begins at `begin`.
+bool beginsCharacter(const unsigned char* begin, const unsigned char* q,
+                     const unsigned char* limit) {
+    if (*q < 0x80 || *q >= 0xC0) return true;
+    for (std::ptrdiff_t k = 1; k <= 3 && q - k >= begin; ++k) {
+        const unsigned char b = q[-k];
+        if (b < 0x80) return true;
+        if (b >= 0xC0) {
+            const std::size_t length = utf8Step(q - k, limit).length;
+            return length != 0 && length <= static_cast<std::size_t>(k);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 // As replaceUnheld, on whole characters: candidates are found by their first
-// byte where that is safe, else by walking from character to character.
+// bytes and checked in place.
 const unsigned char* TSearchAndReplace::replaceUnheldUtf8(const unsigned char* p,
                                                           const Utf8Span& text) {
     const unsigned char* run = p;
     const auto flush = [&](const unsigned char* to) {
         if (to == run) return;
         emit(reinterpret_cast<const char*>(run), static_cast<std::size_t>(to - run));
-        previousWord = isWordChar(characterBefore(run, to));
+        previousWord = isWord(characterBefore(run, to));
         run = to;
     };
     const unsigned char* from = p;
     while (from < text.end) {
-        if (skipToFirst_) {
-            from = nextCandidate(from, text.end);
-            if (from == text.end) break;
+        from = nextCandidate(from, text.end);
+        if (from == text.end) break;
+        if (startsInside_ && !beginsCharacter(run, from, text.limit)) {
+            ++from;
+            continue;
         }
-        const bool before = from == run ? previousWord : isWordChar(characterBefore(run, from));
+        const bool before = from == run ? previousWord : isWord(characterBefore(run, from));
         const unsigned char* after = nullptr;
         switch (matchUtf8At(from, text, before, after)) {
             case Verdict::Undecided:

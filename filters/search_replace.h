@@ -101,6 +101,7 @@ class TSearchAndReplace : public TRemoveANSIcolour {
     void prepareUtf8();
     bool processUtf8(std::string_view chunk);
     std::uint32_t keyOf(const Utf8Step& ch) const;
+    bool isWord(const Utf8Step& ch) const;
     void feedCharacter(const Utf8Step& ch, const unsigned char* bytes);
     void refuteCharacters();
     enum class Verdict { Match, NoMatch, Undecided };
@@ -114,13 +115,16 @@ class TSearchAndReplace : public TRemoveANSIcolour {
     std::vector<std::uint32_t> keys_;
     std::vector<bool> wordKeys_;
     std::array<std::uint8_t, 256> pendingSizes_{};
-    // The bytes that may begin an occurrence (skipped to when scanning); none
-    // when any byte may, as for a search text that begins with a lone
-    // continuation byte.
-    scan::ByteSet firstSet_;
-    std::array<unsigned char, 4> firstList_{};
-    int firstListCount_ = 0;
-    bool skipToFirst_ = false;
+    // The bytes an occurrence may begin with, as a set and (when there are
+    // at most four) a list, and those that may follow its first byte (when
+    // there are at most four; else none are looked at). A start among the
+    // continuation bytes may be inside a character and is checked.
+    scan::ByteSet startSet_;
+    std::array<unsigned char, 4> starts_{};
+    int startCount_ = 0;
+    std::array<unsigned char, 4> seconds_{};
+    int secondCount_ = 0;
+    bool startsInside_ = false;
 };
 
 }  // namespace sieveworks
