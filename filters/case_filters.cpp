@@ -405,7 +405,7 @@ const Utf8BlockRules& utf8BlockRules() {
         };
         const auto latin1 = [](bool classes) {
             for (char32_t cp = 0x80; cp < 0x100; ++cp) {
-                if (cp == 0xFF || cp == 0xB5 || cp == 0xAA || cp == 0xBA) continue;
+                if (cp == 0xFF || cp == 0xB5) continue;
                 const bool cased = cp >= 0xC0 && cp != 0xD7 && cp != 0xF7 && cp != 0xDF;
                 const char32_t upper = cased ? cp & ~0x20u : cp;
                 const char32_t lower = cased ? cp | 0x20u : cp;
@@ -413,7 +413,7 @@ const Utf8BlockRules& utf8BlockRules() {
                     unicodeLower(cp) != lower)
                     return false;
                 const bool letter = cp >= 0xC0 && cp != 0xD7 && cp != 0xF7;
-                if (classes &&
+                if (classes && cp != 0xAA && cp != 0xBA &&
                     unicodeCase(cp).classes != (letter ? kUnicodeLetter | kUnicodeWord : 0))
                     return false;
             }

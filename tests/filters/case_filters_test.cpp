@@ -110,40 +110,20 @@ TEST(CaseFilters, Windows1252TakesEveryByteAlone) {
 // The block paths against a plain walk over the characters, on long text
 // that mixes the scripts and breaks sequences in every way.
 std::string mixedUtf8(std::mt19937& rng, std::size_t length) {
-    static const std::vector<std::string> pieces = {"abc",
-                                                    "XYZ",
-                                                    " ",
-                                                    "'",
-                                                    "_",
-                                                    "7",
-                                                    ".",
-                                                    "中",
-                                                    "文",
-                                                    "。",
-                                                    "、",
-                                                    "ｗ",
-                                                    "ä",
-                                                    "Ä",
-                                                    "ß",
-                                                    "ẞ",
-                                                    "ǅ",
-                                                    "ⱥ",
-                                                    "Ⱥ",
-                                                    "Ж",
-                                                    "ω",
-                                                    "한",
-                                                    "ひ",
-                                                    "䷀",
-                                                    "\xE4",
-                                                    "\xB8",
-                                                    "\xE4\xB8",
-                                                    "\xC3",
-                                                    "\xE9",
-                                                    "\x8A",
-                                                    "\xED\xA0\x80",
-                                                    "\xF0\x9F\x98\x80",
-                                                    "’",
-                                                    "\xCC\x81"};
+    // clang-format off
+    static const std::vector<std::string> pieces = {
+        "abc", "XYZ", " ", "'", "_", "7", ".",
+        // Latin-1, and its characters that the blocks leave alone.
+        "ä", "Ä", "ß", "é", "É", "ÿ", "µ", "×", "÷", "ª", "º", "\xC2\xA0", "«",
+        // Other scripts and letters that change length.
+        "ẞ", "ǅ", "ⱥ", "Ⱥ", "Ж", "ω", "ꙁ", "’", "\xCC\x81",
+        // CJK, kana, CJK symbols and fullwidth forms, with their exceptions.
+        "中", "文", "䷀", "한", "가", "\xED\x9E\xA3", "ひ", "ゔ", "ゝ", "゛", "゠", "・", "ー",
+        "。", "、", "々", "〆", "〇", "〪", "，", "！", "１", "＠", "Ａ", "ａ",
+        // Broken sequences and lone bytes.
+        "\xE4", "\xB8", "\xE4\xB8", "\xC3", "\xE9", "\x8A", "\xED\xA0\x80", "\xEF\xBC",
+        "\xF0\x9F\x98\x80"};
+    // clang-format on
     std::string text;
     while (text.size() < length) {
         const std::string& piece = pieces[rng() % pieces.size()];

@@ -22,7 +22,7 @@ std::string richText(std::mt19937& rng, std::size_t length) {
         "\x80", std::string(1, '\0'), "x", "word", "the", "?",
         // Characters of two, three and four bytes, some that change length.
         "é", "É", "ß", "ẞ", "ſ", "İ", "ı", "Ж", "ж", "σ", "ς", "ǅ", "Ⱥ", "ⱥ", "\xE2\x84\xAA", "中",
-        "文", "。", "’", "\xCC\x81", "\xF0\x9F\x98\x80", "\xF0\x90\x90\x80", "─", "█", "ÉTÉ",
+        "文", "。", "’", "\xCC\x81", "\xF0\x9F\x98\x80", "\xF0\x90\x90\x80", "─", "█", "É\xE9é",
         "\xC9\xE9é", "ſtraße", "STRAẞE", "中\xB8中",
         // Broken: a lead alone, cut sequences, a surrogate, an overlong form,
         // lone continuation bytes.
