@@ -36,13 +36,16 @@ const CharClasses& charClasses();
 inline const ByteSet& letterChars() { return charClasses().letterChars; }
 inline const ByteSet& wordChars() { return charClasses().wordChars; }
 
+// The classes of a character in UTF-8; ASCII takes the quicker way of bytes.
 inline bool isLetter(const Utf8Step& ch) {
-    return ch.lone ? letterChars().contains(static_cast<std::uint8_t>(ch.codePoint))
-                   : unicodeIsLetter(ch.codePoint);
+    return ch.lone || ch.codePoint < 0x80
+               ? letterChars().contains(static_cast<std::uint8_t>(ch.codePoint))
+               : unicodeIsLetter(ch.codePoint);
 }
 inline bool isWordChar(const Utf8Step& ch) {
-    return ch.lone ? wordChars().contains(static_cast<std::uint8_t>(ch.codePoint))
-                   : unicodeIsWord(ch.codePoint);
+    return ch.lone || ch.codePoint < 0x80
+               ? wordChars().contains(static_cast<std::uint8_t>(ch.codePoint))
+               : unicodeIsWord(ch.codePoint);
 }
 
 }  // namespace sieveworks

@@ -342,13 +342,6 @@ const std::vector<std::pair<char32_t, char32_t>>& foldedFrom() {
 
 }  // namespace
 
-bool TSearchAndReplace::isWord(const Utf8Step& ch) const {
-    // A lone byte, and ASCII, have the classes of bytes.
-    return ch.lone || ch.codePoint < 0x80
-               ? words_.contains(static_cast<unsigned char>(ch.codePoint))
-               : unicodeIsWord(ch.codePoint);
-}
-
 std::uint32_t TSearchAndReplace::keyOf(const Utf8Step& ch) const {
     // ASCII folds as Windows-1252 lower-cases it.
     if (ch.codePoint < 0x80 && !ch.lone) return caseMatch ? ch.codePoint : kAnsiLower[ch.codePoint];
@@ -366,7 +359,7 @@ void TSearchAndReplace::prepareUtf8() {
     for (; p < end; p += characters.back().length) {
         characters.push_back(completeStep(p, end));
         keys_.push_back(keyOf(characters.back()));
-        wordKeys_.push_back(isWord(characters.back()));
+        wordKeys_.push_back(isWordChar(characters.back()));
     }
     const auto n = static_cast<int>(keys_.size());
     if (n == 0) return;
@@ -459,7 +452,7 @@ void TSearchAndReplace::refuteCharacters() {
 
 void TSearchAndReplace::feedCharacter(const Utf8Step& ch, const unsigned char* bytes) {
     const std::uint32_t key = keyOf(ch);
-    const bool word = isWord(ch);
+    const bool word = isWordChar(ch);
     const auto n = static_cast<int>(keys_.size());
     for (;;) {
         const auto m = static_cast<std::size_t>(state);
@@ -506,7 +499,7 @@ TSearchAndReplace::Verdict TSearchAndReplace::matchUtf8At(const unsigned char* p
     }
     if (wholeWord) {
         if (p == text.end) return Verdict::Undecided;
-        if (isWord(utf8Step(p, text.limit))) return Verdict::NoMatch;
+        if (isWordChar(utf8Step(p, text.limit))) return Verdict::NoMatch;
     }
     after = p;
     return Verdict::Match;
@@ -605,7 +598,7 @@ const unsigned char* TSearchAndReplace::replaceUnheldUtf8(const unsigned char* p
     const auto flush = [&](const unsigned char* to) {
         if (to == run) return;
         emit(reinterpret_cast<const char*>(run), static_cast<std::size_t>(to - run));
-        previousWord = isWord(characterBefore(run, to));
+        previousWord = isWordChar(characterBefore(run, to));
         run = to;
     };
     const unsigned char* from = p;
@@ -616,7 +609,7 @@ const unsigned char* TSearchAndReplace::replaceUnheldUtf8(const unsigned char* p
             ++from;
             continue;
         }
-        const bool before = from == run ? previousWord : isWord(characterBefore(run, from));
+        const bool before = from == run ? previousWord : isWordChar(characterBefore(run, from));
         const unsigned char* after = nullptr;
         switch (matchUtf8At(from, text, before, after)) {
             case Verdict::Undecided:

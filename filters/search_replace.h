@@ -101,7 +101,6 @@ class TSearchAndReplace : public TRemoveANSIcolour {
     void prepareUtf8();
     bool processUtf8(std::string_view chunk);
     std::uint32_t keyOf(const Utf8Step& ch) const;
-    bool isWord(const Utf8Step& ch) const;
     void feedCharacter(const Utf8Step& ch, const unsigned char* bytes);
     void refuteCharacters();
     enum class Verdict { Match, NoMatch, Undecided };

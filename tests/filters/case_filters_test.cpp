@@ -254,11 +254,10 @@ TEST(CharClasses, FollowTheUpperCasing) {
     EXPECT_FALSE(letterChars().contains(0xDF));
     EXPECT_FALSE(wordChars().contains(0xF7));
 
-    // On ASCII the classes of characters agree with those of bytes.
+    // On ASCII the classes of code points agree with those of bytes.
     for (std::uint8_t b = 0; b < 0x80; ++b) {
-        const Utf8Step ch{1, b, false};
-        EXPECT_EQ(isLetter(ch), letterChars().contains(b)) << int(b);
-        EXPECT_EQ(isWordChar(ch), wordChars().contains(b)) << int(b);
+        EXPECT_EQ(unicodeIsLetter(b), letterChars().contains(b)) << int(b);
+        EXPECT_EQ(unicodeIsWord(b), wordChars().contains(b)) << int(b);
     }
     EXPECT_TRUE(isLetter(Utf8Step{1, 0xC9, true}));
     EXPECT_FALSE(isLetter(Utf8Step{1, 0xDF, true})) << "a lone byte has its Windows-1252 class";
