@@ -629,20 +629,31 @@ template <typename Block, typename Character>
 char* walkUtf8(const Utf8Span& text, char* out, bool blocks, Block&& block, Character&& character) {
     const unsigned char* in = text.begin;
     const unsigned char* const end = text.end;
+    // Text where blocks stop at once (other scripts) goes this many bytes by
+    // character before the next try, doubled at each failure up to 512, so
+    // as not to pay for a block at every character.
+    std::size_t backOff = 16;
     while (in < end) {
         std::size_t stretch = static_cast<std::size_t>(end - in);
         if (blocks && end - in >= 32) {
+            const unsigned char* const from = in;
             unsigned done;
             do {
                 done = block(in, out);
                 in += done;
                 out += done;
             } while (done == 32 && end - in >= 32);
-            // A block that went well most of the way leaves the character
-            // that stopped it to go alone. Text where blocks stop at once
-            // (other scripts) goes 16 bytes by character before the next try,
-            // so as not to pay for a block at every character.
-            if (end - in >= 32) stretch = done >= 8 ? 1 : 16;
+            // Blocks that went well some of the way leave the character that
+            // stopped them to go alone.
+            if (end - in >= 32) {
+                if (in - from >= 8) {
+                    stretch = 1;
+                    backOff = 16;
+                } else {
+                    stretch = backOff;
+                    backOff = std::min<std::size_t>(2 * backOff, 512);
+                }
+            }
         }
         const unsigned char* const stop =
             in + std::min(stretch, static_cast<std::size_t>(end - in));
