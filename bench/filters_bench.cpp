@@ -1,7 +1,8 @@
 // Throughput of every stage alone, of one chain of all of them, and of a
 // plain copy as the limit they are held against: a generated 16 MiB mixed
-// text pushed in 16384-byte chunks into a sink that discards. Also one line
-// of 16 MiB of blanks, the longest hold a stage has to make.
+// text pushed in 16384-byte chunks into a sink that discards. The same again
+// in UTF-8 on text of several scripts. Also one line of 16 MiB of blanks,
+// the longest hold a stage has to make.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -72,8 +73,67 @@ const std::string& mixedText() {
     return text;
 }
 
-void pushText(benchmark::State& state, TFilter& head) {
-    const std::string& text = mixedText();
+// UTF-8 text as a user holds it: lines of words of one language each, with
+// spaces and punctuation, CR LF line ends. `languages` are picked at random
+// per line.
+std::string utf8Text(const std::vector<std::vector<const char*>>& languages, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::string t;
+    t.reserve(kTextSize + 256);
+    while (t.size() < kTextSize) {
+        const auto& words = languages[rng() % languages.size()];
+        const std::size_t lineLength = 20 + rng() % 181;
+        const std::size_t start = t.size();
+        while (t.size() - start < lineLength) {
+            t += words[rng() % words.size()];
+            if (rng() % 8 == 0) t += (rng() % 2) ? ", " : ". ";
+        }
+        t += "\r\n";
+    }
+    // Cut at a character boundary, as a file would end.
+    std::size_t end = kTextSize;
+    while (end > 0 && (static_cast<unsigned char>(t[end]) & 0xC0) == 0x80) --end;
+    t.resize(end);
+    return t;
+}
+
+const std::vector<const char*> kEnglish = {
+    "the ",  "cat ",  "sat ",   "on ",   "a ",   "mat ", "while ", "Dog ",   "ran ",    "away ",
+    "It's ", "over ", "there ", "said ", "she ", "2nd ", "text ",  "files ", "convert "};
+const std::vector<const char*> kFrench = {"le ",        "café ",    "était ", "fermé ",
+                                          "à ",         "l'heure ", "où ",    "nous ",
+                                          "arrivâmes ", "Noël ",    "déjà ",  "et "};
+const std::vector<const char*> kGerman = {"die ",  "Straße ",  "führt ",  "über ", "den ",
+                                          "Fluß ", "Mädchen ", "größer ", "und ",  "Bäume "};
+const std::vector<const char*> kGreek = {"και ", "η ",       "Αθήνα ", "είναι ",   "πόλη ",
+                                         "της ", "Ελλάδας ", "ΟΔΟΣ ",  "θάλασσα ", "ς "};
+const std::vector<const char*> kRussian = {"и ",      "в ",      "Москва ", "это ",     "город ",
+                                           "России ", "ЖУРНАЛ ", "ёлка ",   "большой ", "улица "};
+const std::vector<const char*> kChinese = {"中文", "汉字", "的",   "是",   "我们", "在",
+                                           "，",   "。",   "北京", "上海", "文件", "转换"};
+const std::vector<const char*> kJapanese = {"日本語", "の",     "ファイル", "を",
+                                            "変換",   "します", "。"};
+
+// Latin, Greek, Cyrillic and CJK lines in equal parts.
+const std::string& utf8Mixed() {
+    static const std::string text =
+        utf8Text({kEnglish, kFrench, kGerman, kGreek, kRussian, kChinese, kJapanese}, 2027);
+    return text;
+}
+
+// English with French and German now and then: mostly ASCII.
+const std::string& utf8MostlyAscii() {
+    static const std::string text =
+        utf8Text({kEnglish, kEnglish, kEnglish, kEnglish, kEnglish, kFrench, kGerman}, 2028);
+    return text;
+}
+
+const std::string& utf8Cjk() {
+    static const std::string text = utf8Text({kChinese, kChinese, kJapanese}, 2029);
+    return text;
+}
+
+void pushText(benchmark::State& state, TFilter& head, const std::string& text) {
     DiscardSink sink;
     for (auto _ : state) {
         head.startFile();
@@ -138,7 +198,7 @@ void registerAll() {
         benchmark::RegisterBenchmark(entry.name.c_str(), [make =
                                                               entry.make](benchmark::State& state) {
             auto head = make(nullptr);
-            pushText(state, *head);
+            pushText(state, *head, mixedText());
         })->Unit(benchmark::kMillisecond);
     }
     struct Search {
@@ -151,7 +211,7 @@ void registerAll() {
           Search{"Search common", "cat", false}, Search{"Search common wholeWord", "cat", true}}) {
         benchmark::RegisterBenchmark(s.name, [s](benchmark::State& state) {
             TSearchAndReplace head(nullptr, s.text, "lion", false, s.wholeWord);
-            pushText(state, head);
+            pushText(state, head, mixedText());
         })->Unit(benchmark::kMillisecond);
     }
     benchmark::RegisterBenchmark("RemoveBlanksFromEOL long run of spaces", BM_LongBlankRun, false)
@@ -161,7 +221,50 @@ void registerAll() {
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("FullChain", [](benchmark::State& state) {
         auto head = catalog::fullChain();
-        pushText(state, *head);
+        pushText(state, *head, mixedText());
+    })->Unit(benchmark::kMillisecond);
+
+    // The same in UTF-8, on text of Latin, Greek, Cyrillic and CJK lines;
+    // the case filters also on mostly-ASCII and on CJK text.
+    struct Corpus {
+        const char* name;
+        const std::string& (*text)();
+    };
+    const Corpus corpora[] = {
+        {"mixed", utf8Mixed}, {"mostly ASCII", utf8MostlyAscii}, {"CJK", utf8Cjk}};
+    for (const Corpus& corpus : corpora) {
+        const std::string prefix = std::string("UTF-8 ") + corpus.name + " ";
+        for (const auto& entry : catalog::everyStage(TextEncoding::Utf8)) {
+            const bool caseFilter = entry.name == "Upper" || entry.name == "Lower" ||
+                                    entry.name == "Toggle" || entry.name == "Title" ||
+                                    entry.name == "Sentence";
+            if (corpus.text != utf8Mixed && !caseFilter) continue;
+            benchmark::RegisterBenchmark(
+                (prefix + entry.name).c_str(),
+                [make = entry.make, text = corpus.text](benchmark::State& state) {
+                    auto head = make(nullptr);
+                    pushText(state, *head, text());
+                })
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+    for (const Search& s :
+         {Search{"Search rare", "zebra", false}, Search{"Search rare wholeWord", "zebra", true},
+          Search{"Search common", "cat", false}, Search{"Search common wholeWord", "cat", true},
+          Search{"Search accented", "CAFÉ", false}, Search{"Search Greek", "ΑΘΉΝΑ", false},
+          Search{"Search Cyrillic wholeWord", "москва", true},
+          Search{"Search CJK", "北京", false}}) {
+        benchmark::RegisterBenchmark((std::string("UTF-8 mixed ") + s.name).c_str(),
+                                     [s](benchmark::State& state) {
+                                         TSearchAndReplace head(nullptr, s.text, "lion", false,
+                                                                s.wholeWord, TextEncoding::Utf8);
+                                         pushText(state, head, utf8Mixed());
+                                     })
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark("UTF-8 mixed FullChain", [](benchmark::State& state) {
+        auto head = catalog::fullChain(TextEncoding::Utf8);
+        pushText(state, *head, utf8Mixed());
     })->Unit(benchmark::kMillisecond);
 }
 

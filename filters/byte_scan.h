@@ -86,6 +86,43 @@ void forEachRun(std::uint64_t mask, const Byte* base, F&& f) {
 }
 #endif
 
+// First position q in [p, end) where q[0] is one of the `firstCount` bytes
+// at `first` and q[1] one of the `secondCount` at `second` (1 to 4 of
+// each), or end. A q whose next byte is not before end counts as found.
+inline const Byte* findPair(const Byte* p, const Byte* end, const Byte* first, int firstCount,
+                            const Byte* second, int secondCount) {
+    const auto in = [](Byte b, const Byte* set, int count) {
+        for (int k = 0; k < count; ++k)
+            if (set[k] == b) return true;
+        return false;
+    };
+#if defined(__SSE2__)
+    __m128i firsts[4];
+    __m128i seconds[4];
+    for (int k = 0; k < 4; ++k) {
+        firsts[k] = _mm_set1_epi8(static_cast<char>(first[k < firstCount ? k : 0]));
+        seconds[k] = _mm_set1_epi8(static_cast<char>(second[k < secondCount ? k : 0]));
+    }
+    while (end - p > 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+        __m128i hitA = _mm_cmpeq_epi8(a, firsts[0]);
+        __m128i hitB = _mm_cmpeq_epi8(b, seconds[0]);
+        for (int k = 1; k < 4; ++k) {
+            hitA = _mm_or_si128(hitA, _mm_cmpeq_epi8(a, firsts[k]));
+            hitB = _mm_or_si128(hitB, _mm_cmpeq_epi8(b, seconds[k]));
+        }
+        const int mask = _mm_movemask_epi8(_mm_and_si128(hitA, hitB));
+        if (mask) return p + __builtin_ctz(static_cast<unsigned>(mask));
+        p += 16;
+    }
+#endif
+    for (; p < end; ++p) {
+        if (in(*p, first, firstCount) && (p + 1 == end || in(p[1], second, secondCount))) return p;
+    }
+    return end;
+}
+
 inline const Byte* findLineEnd(const Byte* p, const Byte* end) {
     return findAny<2>(p, end, {'\r', '\n'});
 }

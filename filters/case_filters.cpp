@@ -1,14 +1,16 @@
 #include "filters/case_filters.h"
 
+#include <cstring>
+
 #include "filters/byte_scan.h"
 #include "filters/byte_translate.h"
+#include "filters/case_arithmetic.h"
 #include "filters/char_classes.h"
-
-#if defined(__SSE2__)
-#include <immintrin.h>
-#endif
+#include "filters/utf8_case.h"
 
 namespace sieveworks {
+
+namespace case_detail {
 
 namespace {
 
@@ -22,91 +24,29 @@ ByteTable makeToggleTable() {
     return table;
 }
 
+}  // namespace
+
 const ByteTable& toggleTable() {
     static const ByteTable table = makeToggleTable();
     return table;
 }
 
-struct TitleTables {
-    std::uint8_t starts[256];
-    std::uint8_t continues[256];
-    const std::uint8_t* cased[2];
-    bool blockRulesHold;
-};
+const ByteTable& changeTable(CaseChange change) {
+    return change == CaseChange::Upper   ? kAnsiUpper
+           : change == CaseChange::Lower ? kAnsiLower
+                                         : toggleTable();
+}
 
 #if defined(__SSE2__)
-// The Windows-1252 letters by arithmetic, sixteen bytes at a time: A-Z and
-// 0xC0-0xDE without 0xD7 once bit 0x20 is cleared; 0x8A, 0x8C, 0x8E once bit
-// 0x10 is cleared; 0x9F and 0xFF. The two cases of a letter differ in `flip`
-// (0x20, 0x10 or 0x60), set in the lower-case form and clear in the upper.
-struct TitleClasses {
-    __m128i flip;
-    unsigned letters;
-    unsigned continues;
-};
-
-inline __m128i set1(int b) { return _mm_set1_epi8(static_cast<char>(b)); }
-
-// Bytes in [low, low + count) of v, as a signed compare after moving low to
-// -128.
-inline __m128i inRange(__m128i v, int low, int count) {
-    return _mm_cmplt_epi8(_mm_add_epi8(v, set1(0x80 - low)), set1(-128 + count));
+bool haveAvx2() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
 }
+#endif
 
-inline TitleClasses classifyTitle(__m128i v) {
-    const __m128i folded = _mm_and_si128(v, set1(0xDF));
-    const __m128i block = _mm_or_si128(
-        inRange(folded, 'A', 26),
-        _mm_andnot_si128(_mm_cmpeq_epi8(folded, set1(0xD7)), inRange(folded, 0xC0, 31)));
-    const __m128i folded10 = _mm_and_si128(v, set1(0xEF));
-    const __m128i scattered = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(folded10, set1(0x8A)), _mm_cmpeq_epi8(folded10, set1(0x8C))),
-        _mm_cmpeq_epi8(folded10, set1(0x8E)));
-    const __m128i yDiaeresis =
-        _mm_or_si128(_mm_cmpeq_epi8(v, set1(0x9F)), _mm_cmpeq_epi8(v, set1(0xFF)));
-    const __m128i letter = _mm_or_si128(_mm_or_si128(block, scattered), yDiaeresis);
-    const __m128i other =
-        _mm_or_si128(inRange(v, '0', 10),
-                     _mm_or_si128(_mm_cmpeq_epi8(v, set1('_')), _mm_cmpeq_epi8(v, set1('\''))));
-    TitleClasses classes;
-    classes.flip = _mm_or_si128(
-        _mm_or_si128(_mm_and_si128(block, set1(0x20)), _mm_and_si128(scattered, set1(0x10))),
-        _mm_and_si128(yDiaeresis, set1(0x60)));
-    classes.letters = static_cast<unsigned>(_mm_movemask_epi8(letter));
-    classes.continues = classes.letters | static_cast<unsigned>(_mm_movemask_epi8(other));
-    return classes;
-}
+namespace {
 
-// 0xFF in each byte whose bit is set in the 16-bit mask.
-inline __m128i expandMask(unsigned mask) {
-    __m128i t = _mm_cvtsi32_si128(static_cast<int>(mask));
-    t = _mm_unpacklo_epi8(t, t);
-    t = _mm_unpacklo_epi16(t, t);
-    t = _mm_unpacklo_epi32(t, t);
-    const __m128i bits = _mm_set_epi8(-128, 64, 32, 16, 8, 4, 2, 1, -128, 64, 32, 16, 8, 4, 2, 1);
-    return _mm_cmpeq_epi8(_mm_and_si128(t, bits), bits);
-}
-
-// The letters among 64 bytes that begin a word, given the bytes' letters
-// and word bytes as bit masks; `inside` (0 or 1) tells whether the byte
-// before them left a word open, and is set to whether the last of them does.
-//
-// Inside a run of word bytes, the word begins at the run's first letter; the
-// bytes before it (digits, "_", apostrophes) are outside. Those leading bytes
-// are found with one addition: a carry entered at the start of each run of
-// non-letter word bytes ripples through exactly that run and stops at the
-// first letter or at the run's end.
-inline std::uint64_t titleCapitals(std::uint64_t letters, std::uint64_t continues,
-                                   std::uint64_t& inside) {
-    const std::uint64_t nonLetters = continues & ~letters;
-    const std::uint64_t runStarts = nonLetters & ~((continues << 1) | inside);
-    const std::uint64_t leading = nonLetters & ~(nonLetters + runStarts);
-    const std::uint64_t inWord = continues & ~leading;
-    const std::uint64_t capitals = letters & ~((inWord << 1) | inside);
-    inside = inWord >> 63;
-    return capitals;
-}
-
+#if defined(__SSE2__)
 // Title-cases 64 bytes: each capital gets its upper-case form, every other
 // letter its lower-case one.
 inline void titleBlock(const unsigned char* in, char* dst, std::uint64_t& inside) {
@@ -128,55 +68,6 @@ inline void titleBlock(const unsigned char* in, char* dst, std::uint64_t& inside
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 16 * k),
                          _mm_xor_si128(lower, _mm_and_si128(flip[k], capital)));
     }
-}
-
-// The same 64 bytes as two halves of 32.
-__attribute__((target("avx2"))) inline __m256i set1x(int b) {
-    return _mm256_set1_epi8(static_cast<char>(b));
-}
-
-__attribute__((target("avx2"))) inline __m256i inRange(__m256i v, int low, int count) {
-    return _mm256_cmpgt_epi8(set1x(-128 + count), _mm256_add_epi8(v, set1x(0x80 - low)));
-}
-
-struct WideTitleClasses {
-    __m256i flip;
-    std::uint32_t letters;
-    std::uint32_t continues;
-};
-
-__attribute__((target("avx2"))) inline WideTitleClasses classifyTitle(__m256i v) {
-    const __m256i folded = _mm256_and_si256(v, set1x(0xDF));
-    const __m256i block = _mm256_or_si256(
-        inRange(folded, 'A', 26),
-        _mm256_andnot_si256(_mm256_cmpeq_epi8(folded, set1x(0xD7)), inRange(folded, 0xC0, 31)));
-    const __m256i folded10 = _mm256_and_si256(v, set1x(0xEF));
-    const __m256i scattered =
-        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(folded10, set1x(0x8A)),
-                                        _mm256_cmpeq_epi8(folded10, set1x(0x8C))),
-                        _mm256_cmpeq_epi8(folded10, set1x(0x8E)));
-    const __m256i yDiaeresis =
-        _mm256_or_si256(_mm256_cmpeq_epi8(v, set1x(0x9F)), _mm256_cmpeq_epi8(v, set1x(0xFF)));
-    const __m256i letter = _mm256_or_si256(_mm256_or_si256(block, scattered), yDiaeresis);
-    const __m256i other = _mm256_or_si256(
-        inRange(v, '0', 10),
-        _mm256_or_si256(_mm256_cmpeq_epi8(v, set1x('_')), _mm256_cmpeq_epi8(v, set1x('\''))));
-    WideTitleClasses classes;
-    classes.flip = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(block, set1x(0x20)),
-                                                   _mm256_and_si256(scattered, set1x(0x10))),
-                                   _mm256_and_si256(yDiaeresis, set1x(0x60)));
-    classes.letters = static_cast<std::uint32_t>(_mm256_movemask_epi8(letter));
-    classes.continues = classes.letters | static_cast<std::uint32_t>(_mm256_movemask_epi8(other));
-    return classes;
-}
-
-__attribute__((target("avx2"))) inline __m256i expandWideMask(std::uint32_t mask) {
-    const __m256i spread =
-        _mm256_shuffle_epi8(_mm256_set1_epi32(static_cast<int>(mask)),
-                            _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2,
-                                             2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3));
-    const __m256i bits = _mm256_set1_epi64x(static_cast<long long>(0x8040201008040201));
-    return _mm256_cmpeq_epi8(_mm256_and_si256(spread, bits), bits);
 }
 
 __attribute__((target("avx2"))) std::size_t titleBlocksAvx2(const unsigned char* in, char* dst,
@@ -207,13 +98,6 @@ __attribute__((target("avx2"))) std::size_t titleBlocksAvx2(const unsigned char*
     }
     return i;
 }
-
-bool haveAvx2() {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
-}
-
-enum class CaseChange { Upper, Lower, Toggle };
 
 // Upper, lower or toggle case by the same arithmetic, 32 bytes at a time;
 // returns how many bytes it did.
@@ -254,6 +138,8 @@ bool blockRulesMatch(const TitleTables& t) {
 }
 #endif
 
+}  // namespace
+
 const TitleTables& titleTables() {
     static const TitleTables tables = [] {
         TitleTables t{};
@@ -272,6 +158,12 @@ const TitleTables& titleTables() {
     return tables;
 }
 
+}  // namespace case_detail
+
+namespace {
+
+using namespace case_detail;
+
 // The whole chunk through `table`, by arithmetic where the processor and
 // the case rules allow.
 std::string_view changeCase(std::string_view chunk, char* dst, CaseChange change,
@@ -288,36 +180,68 @@ std::string_view changeCase(std::string_view chunk, char* dst, CaseChange change
 
 }  // namespace
 
-TConvertToUpperCase::TConvertToUpperCase(std::unique_ptr<TFilter> next)
-    : TByteMapFilter(std::move(next), kAnsiUpper) {}
+TChangeCase::TChangeCase(std::unique_ptr<TFilter> next, CaseChange caseChange,
+                         TextEncoding textEncoding)
+    : TFilter(std::move(next)), change(caseChange), encoding(textEncoding) {}
 
-TConvertToLowerCase::TConvertToLowerCase(std::unique_ptr<TFilter> next)
-    : TByteMapFilter(std::move(next), kAnsiLower) {}
+TConvertToUpperCase::TConvertToUpperCase(std::unique_ptr<TFilter> next, TextEncoding encoding)
+    : TChangeCase(std::move(next), CaseChange::Upper, encoding) {}
 
-TConvertToToggleCase::TConvertToToggleCase(std::unique_ptr<TFilter> next)
-    : TByteMapFilter(std::move(next), toggleTable()) {}
+TConvertToLowerCase::TConvertToLowerCase(std::unique_ptr<TFilter> next, TextEncoding encoding)
+    : TChangeCase(std::move(next), CaseChange::Lower, encoding) {}
 
-bool TConvertToUpperCase::processText(std::string_view chunk) {
-    return pass(changeCase(chunk, outBuffer(chunk.size()), CaseChange::Upper, kAnsiUpper));
+TConvertToToggleCase::TConvertToToggleCase(std::unique_ptr<TFilter> next, TextEncoding encoding)
+    : TChangeCase(std::move(next), CaseChange::Toggle, encoding) {}
+
+bool TChangeCase::processText(std::string_view chunk) {
+    if (encoding == TextEncoding::Windows1252)
+        return pass(changeCase(chunk, outBuffer(chunk.size()), change, changeTable(change)));
+    char* const dst = outBuffer(utf8Room(chunk.size()));
+    char* out = dst;
+    const Utf8Span text = takeUtf8(carry, chunk, [&](const Utf8Step& ch, const unsigned char* at) {
+        out = changeCharacter(ch, at, out, change);
+    });
+    out = changeCaseUtf8(text, out, change);
+    return pass(std::string_view(dst, static_cast<std::size_t>(out - dst)));
 }
 
-bool TConvertToLowerCase::processText(std::string_view chunk) {
-    return pass(changeCase(chunk, outBuffer(chunk.size()), CaseChange::Lower, kAnsiLower));
+void TChangeCase::startFile() {
+    carry.clear();
+    TFilter::startFile();
 }
 
-bool TConvertToToggleCase::processText(std::string_view chunk) {
-    return pass(changeCase(chunk, outBuffer(chunk.size()), CaseChange::Toggle, toggleTable()));
+bool TChangeCase::endFile() {
+    if (carry.empty()) return next->endFile();
+    char* const dst = outBuffer(utf8Room(carry.size));
+    char* out = dst;
+    flushUtf8(carry, [&](const Utf8Step& ch, const unsigned char* at) {
+        out = changeCharacter(ch, at, out, change);
+    });
+    const bool written = pass(std::string_view(dst, static_cast<std::size_t>(out - dst)));
+    next->endFile();
+    return written;
 }
 
-TConvertToTitleCase::TConvertToTitleCase(std::unique_ptr<TFilter> next)
-    : TRemoveANSIcolour(std::move(next)) {}
+TConvertToTitleCase::TConvertToTitleCase(std::unique_ptr<TFilter> next, TextEncoding textEncoding)
+    : TRemoveANSIcolour(std::move(next)), encoding(textEncoding) {}
 
 bool TConvertToTitleCase::processText(std::string_view chunk) {
     const TitleTables& tables = titleTables();
+    std::uint64_t inside = state != 0 ? 1u : 0u;
+    if (encoding == TextEncoding::Utf8) {
+        char* const dst = outBuffer(utf8Room(chunk.size()));
+        char* out = dst;
+        const Utf8Span text =
+            takeUtf8(carry, chunk, [&](const Utf8Step& ch, const unsigned char* at) {
+                out = titleCharacter(ch, at, out, inside);
+            });
+        out = titleCaseUtf8(text, out, inside);
+        state = static_cast<int>(inside);
+        return pass(std::string_view(dst, static_cast<std::size_t>(out - dst)));
+    }
     char* const dst = outBuffer(chunk.size());
     const auto* in = scan::bytes(chunk.data());
     const std::size_t n = chunk.size();
-    std::uint64_t inside = state != 0 ? 1u : 0u;
     std::size_t i = 0;
 #if defined(__SSE2__)
     if (tables.blockRulesHold) {
@@ -341,10 +265,31 @@ bool TConvertToTitleCase::processText(std::string_view chunk) {
     return pass(std::string_view(dst, n));
 }
 
-TConvertToSentenceCase::TConvertToSentenceCase(std::unique_ptr<TFilter> next)
-    : TRemoveANSIcolour(std::move(next)) {}
+void TConvertToTitleCase::startFile() {
+    carry.clear();
+    TRemoveANSIcolour::startFile();
+}
+
+bool TConvertToTitleCase::endFile() {
+    if (carry.empty()) return next->endFile();
+    std::uint64_t inside = state != 0 ? 1u : 0u;
+    char* const dst = outBuffer(utf8Room(carry.size));
+    char* out = dst;
+    flushUtf8(carry, [&](const Utf8Step& ch, const unsigned char* at) {
+        out = titleCharacter(ch, at, out, inside);
+    });
+    state = static_cast<int>(inside);
+    const bool written = pass(std::string_view(dst, static_cast<std::size_t>(out - dst)));
+    next->endFile();
+    return written;
+}
+
+TConvertToSentenceCase::TConvertToSentenceCase(std::unique_ptr<TFilter> next,
+                                               TextEncoding textEncoding)
+    : TRemoveANSIcolour(std::move(next)), encoding(textEncoding) {}
 
 bool TConvertToSentenceCase::processText(std::string_view chunk) {
+    if (encoding == TextEncoding::Utf8) return processUtf8(chunk);
     const ByteSet& letters = letterChars();
     out.assign(chunk);
     auto* text = reinterpret_cast<unsigned char*>(out.data());
@@ -364,6 +309,85 @@ bool TConvertToSentenceCase::processText(std::string_view chunk) {
         state = 0;
     }
     return pass(out);
+}
+
+// Copies the input and capitalises the first letter of each sentence; a
+// letter may change its length. Only the search for that letter decodes
+// characters.
+bool TConvertToSentenceCase::processUtf8(std::string_view chunk) {
+    char* const dst = outBuffer(utf8Room(chunk.size()));
+    char* out = dst;
+    const auto copy = [&](const unsigned char* from, const unsigned char* to) {
+        if (from == to) return;
+        std::memcpy(out, from, static_cast<std::size_t>(to - from));
+        out += to - from;
+    };
+    // Held bytes are only ever the start of a character looked at while
+    // looking for a letter.
+    const auto resumed = [&](const Utf8Step& ch, const unsigned char* at) {
+        if (state == 0 && isLetter(ch)) {
+            out = capitalise(ch, at, out);
+            state = 1;
+        } else {
+            copy(at, at + ch.length);
+        }
+    };
+    const auto* p = scan::bytes(chunk.data()) + resumeUtf8(carry, chunk, resumed);
+    const auto* const end = scan::bytes(chunk.data()) + chunk.size();
+    const ByteSet& candidates = kLetterStarts;
+    while (p < end) {
+        if (state == 0) {
+            const unsigned char* q = p;
+            Utf8Step ch{};
+            for (;; q += ch.length) {
+                q = scan::findIn(q, end, candidates);
+                if (q == end) break;
+                ch = utf8Step(q, end);
+                if (ch.length == 0 || isLetter(ch)) break;
+            }
+            copy(p, q);
+            p = q;
+            if (p == end) break;
+            if (ch.length == 0) {
+                holdUtf8(carry, p, end);
+                break;
+            }
+            out = capitalise(ch, p, out);
+            p += ch.length;
+            state = 1;
+        }
+        const unsigned char* const dot = scan::find1(p, end, '.');
+        if (dot == end) {
+            copy(p, end);
+            break;
+        }
+        copy(p, dot + 1);
+        p = dot + 1;
+        state = 0;
+    }
+    return pass(std::string_view(dst, static_cast<std::size_t>(out - dst)));
+}
+
+void TConvertToSentenceCase::startFile() {
+    carry.clear();
+    TRemoveANSIcolour::startFile();
+}
+
+bool TConvertToSentenceCase::endFile() {
+    if (carry.empty()) return next->endFile();
+    char* const dst = outBuffer(utf8Room(carry.size));
+    char* out = dst;
+    flushUtf8(carry, [&](const Utf8Step& ch, const unsigned char* at) {
+        if (state == 0 && isLetter(ch)) {
+            out = capitalise(ch, at, out);
+            state = 1;
+        } else {
+            *out++ = static_cast<char>(*at);
+        }
+    });
+    const bool written = pass(std::string_view(dst, static_cast<std::size_t>(out - dst)));
+    next->endFile();
+    return written;
 }
 
 }  // namespace sieveworks

@@ -2,21 +2,42 @@
 
 namespace sieveworks {
 
-std::string toPrintable(std::string_view bytes) {
+namespace {
+
+void appendEscaped(std::string& result, unsigned char b) {
+    if (b == '\\') {
+        result += "\\\\";
+    } else if (b >= 32 && b <= 126) {
+        result += static_cast<char>(b);
+    } else {
+        result += '\\';
+        result += static_cast<char>('0' + b / 100);
+        result += static_cast<char>('0' + b / 10 % 10);
+        result += static_cast<char>('0' + b % 10);
+    }
+}
+
+}  // namespace
+
+std::string toPrintable(std::string_view bytes, TextEncoding encoding) {
+    bytes = bytes.substr(0, kMaxPrintable);
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = p + bytes.size();
     std::string result;
-    for (const char ch : bytes.substr(0, kMaxPrintable)) {
-        const auto b = static_cast<unsigned char>(ch);
-        if (b == '\\') {
-            result += "\\\\";
-        } else if (b >= 32 && b <= 126) {
-            result += ch;
-        } else {
-            result += '\\';
-            result += static_cast<char>('0' + b / 100);
-            result += static_cast<char>('0' + b / 10 % 10);
-            result += static_cast<char>('0' + b % 10);
+    while (p < end && result.size() < kMaxPrintable) {
+        if (encoding == TextEncoding::Utf8 && *p >= 0xC2) {
+            const Utf8Step ch = utf8Step(p, end);
+            // A character shows as itself, except the C1 controls, which are
+            // as invisible as the others; one that does not fit is left out
+            // whole.
+            if (ch.length > 1 && ch.codePoint >= 0xA0) {
+                if (result.size() + ch.length > kMaxPrintable) break;
+                result.append(reinterpret_cast<const char*>(p), ch.length);
+                p += ch.length;
+                continue;
+            }
         }
-        if (result.size() >= kMaxPrintable) break;
+        appendEscaped(result, *p++);
     }
     if (result.size() > kMaxPrintable) result.resize(kMaxPrintable);
     return result;

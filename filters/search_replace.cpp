@@ -23,16 +23,21 @@ constexpr ByteTable kIdentity = identityTable();
 
 TSearchAndReplace::TSearchAndReplace(std::unique_ptr<TFilter> next, std::string_view searchString,
                                      std::string_view replaceString, bool matchCase,
-                                     bool wholeWords)
+                                     bool wholeWords, TextEncoding textEncoding)
     : TRemoveANSIcolour(std::move(next)),
       searchText(fromPrintable(searchString.substr(0, 255))),
       replaceText(fromPrintable(replaceString.substr(0, 255))),
       caseMatch(matchCase),
       wholeWord(wholeWords),
+      encoding(textEncoding),
       compare_(matchCase ? kIdentity : kAnsiUpper),
       words_(wordChars()) {
     std::memcpy(paddedReplace_.data(), replaceText.data(),
                 std::min(replaceText.size(), paddedReplace_.size()));
+    if (encoding == TextEncoding::Utf8) {
+        prepareUtf8();
+        return;
+    }
     for (char& ch : searchText) ch = static_cast<char>(compare_[static_cast<unsigned char>(ch)]);
     const auto n = static_cast<int>(searchText.size());
     if (n == 0) return;
@@ -243,6 +248,7 @@ const unsigned char* TSearchAndReplace::replaceUnheld(const unsigned char* p,
 
 bool TSearchAndReplace::processText(std::string_view chunk) {
     if (searchText.empty()) return pass(chunk);
+    if (encoding == TextEncoding::Utf8) return processUtf8(chunk);
     used_ = 0;
     const auto* p = scan::bytes(chunk.data());
     const auto* const end = p + chunk.size();
@@ -259,12 +265,19 @@ bool TSearchAndReplace::processText(std::string_view chunk) {
 void TSearchAndReplace::startFile() {
     pendingText.clear();
     previousByte = 0;
+    previousWord = false;
+    carry.clear();
     TRemoveANSIcolour::startFile();
 }
 
 bool TSearchAndReplace::endFile() {
     used_ = 0;
-    if (wholeWord && !searchText.empty() && state == static_cast<int>(searchText.size())) {
+    // Held bytes of a cut sequence are lone bytes now; they come after the
+    // pending ones and may still decide on them.
+    flushUtf8(carry,
+              [this](const Utf8Step& ch, const unsigned char* at) { feedCharacter(ch, at); });
+    const std::size_t n = encoding == TextEncoding::Utf8 ? keys_.size() : searchText.size();
+    if (wholeWord && n != 0 && state == static_cast<int>(n)) {
         emit(replaceText.data(), replaceText.size());
     } else {
         emit(pendingText.data(), pendingText.size());

@@ -7,12 +7,20 @@
 // and is replaced only when the byte after it is not one either; the start
 // and the end of the file count as non-word bytes.
 //
+// In UTF-8 the same holds for characters: an occurrence begins and ends at
+// character boundaries, and without caseMatch characters are compared by
+// their simple case foldings (lone bytes by their Windows-1252 upper-case
+// forms, and never equal to a character of several bytes). Word characters
+// are letters, decimal digits, marks and "_". The search text is taken as
+// UTF-8 bytes as well; a sequence broken in it is lone bytes.
+//
 // Bytes that may still become an occurrence are held in pendingText (in the
 // case they were read) until the input confirms or refutes them; endFile
 // writes a partial occurrence unchanged, and in whole-word mode replaces a
 // complete one. When a candidate fails, every later start inside the held
 // bytes is still considered, so no occurrence is missed however the chunks
-// were cut.
+// were cut. In UTF-8 a sequence cut by the end of a chunk is held as well
+// (`carry`) until the next chunk decides it; endFile takes it as lone bytes.
 #pragma once
 
 #include <array>
@@ -20,7 +28,9 @@
 
 #include "filters/ansi_codes.h"
 #include "filters/byte_scan.h"
+#include "filters/utf8_carry.h"
 #include "platform/codepage.h"
+#include "platform/utf8.h"
 
 namespace sieveworks {
 
@@ -30,9 +40,11 @@ class TSearchAndReplace : public TRemoveANSIcolour {
     // here; throws ConversionError for a malformed group. An empty search text
     // gives a stage that changes nothing.
     TSearchAndReplace(std::unique_ptr<TFilter> next, std::string_view searchString,
-                      std::string_view replaceString, bool caseMatch, bool wholeWord);
+                      std::string_view replaceString, bool caseMatch, bool wholeWord,
+                      TextEncoding encoding = TextEncoding::Windows1252);
 
-    // state is the number of bytes matched so far: the length of pendingText.
+    // state is the number of bytes matched so far: the length of pendingText
+    // (in UTF-8 the number of characters).
     bool processText(std::string_view chunk) override;
     void startFile() override;
     bool endFile() override;
@@ -42,8 +54,13 @@ class TSearchAndReplace : public TRemoveANSIcolour {
     std::string replaceText;
     bool caseMatch;
     bool wholeWord;
+    const TextEncoding encoding;
     std::string pendingText;
     unsigned char previousByte = 0;
+    // UTF-8: whether the last character processed is a word character, and
+    // the bytes of a sequence cut by the end of the last chunk.
+    bool previousWord = false;
+    Utf8Carry carry;
 
   private:
     void feed(unsigned char b);
@@ -78,6 +95,35 @@ class TSearchAndReplace : public TRemoveANSIcolour {
     int lastCount_ = 0;
     // Bytes needed after a candidate's first byte to decide it in place.
     std::size_t lookahead_ = 0;
+
+    // UTF-8: the search text as one comparison key per character, whether
+    // each is a word character, and the byte lengths of the characters held.
+    void prepareUtf8();
+    bool processUtf8(std::string_view chunk);
+    std::uint32_t keyOf(const Utf8Step& ch) const;
+    void feedCharacter(const Utf8Step& ch, const unsigned char* bytes);
+    void refuteCharacters();
+    enum class Verdict { Match, NoMatch, Undecided };
+    // Whether an occurrence starts at p (a character boundary), with `before`
+    // telling whether the character before it is a word character; on a match
+    // `after` is where it ends. Undecided when the text ends first.
+    Verdict matchUtf8At(const unsigned char* p, const Utf8Span& text, bool before,
+                        const unsigned char*& after) const;
+    const unsigned char* replaceUnheldUtf8(const unsigned char* p, const Utf8Span& text);
+    const unsigned char* nextCandidate(const unsigned char* p, const unsigned char* end) const;
+    std::vector<std::uint32_t> keys_;
+    std::vector<bool> wordKeys_;
+    std::array<std::uint8_t, 256> pendingSizes_{};
+    // The bytes an occurrence may begin with, as a set and (when there are
+    // at most four) a list, and those that may follow its first byte (when
+    // there are at most four; else none are looked at). A start among the
+    // continuation bytes may be inside a character and is checked.
+    scan::ByteSet startSet_;
+    std::array<unsigned char, 4> starts_{};
+    int startCount_ = 0;
+    std::array<unsigned char, 4> seconds_{};
+    int secondCount_ = 0;
+    bool startsInside_ = false;
 };
 
 }  // namespace sieveworks

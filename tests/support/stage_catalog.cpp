@@ -35,10 +35,9 @@ TUserDefined::Cells expandingCells() {
 
 using I64 = std::int64_t;
 
-}  // namespace
-
-const std::vector<Entry>& everyStage() {
-    static const std::vector<Entry> stages = {
+std::vector<Entry> makeEveryStage(TextEncoding encoding) {
+    const TextEncoding e = encoding;
+    return {
         entry<TFromUnixConversion>("FromUnix", std::string("\r\n"), false),
         entry<TFromUnixConversion>("FromUnix removeBad", std::string("\r\n"), true),
         entry<TFromMacConversion>("FromMac", std::string("\n"), false),
@@ -47,11 +46,11 @@ const std::vector<Entry>& everyStage() {
         entry<TFromDOSConversion>("FromDOS removeBad", std::string("\n"), true),
         entry<TAutoConversion>("Auto", std::string("\r\n")),
         entry<TFromFixedLineLengthConversion>("FixedLength", std::string("\r\n"), 7),
-        entry<TConvertToUpperCase>("Upper"),
-        entry<TConvertToLowerCase>("Lower"),
-        entry<TConvertToToggleCase>("Toggle"),
-        entry<TConvertToTitleCase>("Title"),
-        entry<TConvertToSentenceCase>("Sentence"),
+        entry<TConvertToUpperCase>("Upper", e),
+        entry<TConvertToLowerCase>("Lower", e),
+        entry<TConvertToToggleCase>("Toggle", e),
+        entry<TConvertToTitleCase>("Title", e),
+        entry<TConvertToSentenceCase>("Sentence", e),
         entry<TANSItoOEM>("ANSItoOEM"),
         entry<TOEMtoANSI>("OEMtoANSI"),
         entry<TASCIItoEBCDIC>("ASCIItoEBCDIC"),
@@ -70,14 +69,23 @@ const std::vector<Entry>& everyStage() {
         entry<TWordWrap>("WordWrap", 20),
         entry<TAddQuotesToSOL>("AddQuotesToSOL", std::string("> ")),
         entry<TAddLineNumbers>("AddLineNumbers", I64{-3}, I64{2}),
-        entry<TSearchAndReplace>("Search", std::string("ab.a"), std::string("<\\\\>"), false,
-                                 false),
+        entry<TSearchAndReplace>("Search", std::string("ab.a"), std::string("<\\\\>"), false, false,
+                                 e),
         entry<TSearchAndReplace>("Search caseMatch", std::string("aAa"), std::string(""), true,
-                                 false),
+                                 false, e),
         entry<TSearchAndReplace>("Search wholeWord", std::string("a_b"), std::string("X"), false,
-                                 true),
+                                 true, e),
         entry<TSearchAndReplace>("Search wholeWord non-word ends", std::string(". ."),
-                                 std::string("!"), false, true),
+                                 std::string("!"), false, true, e),
+        // Texts of several bytes per character, cut ones and lone bytes.
+        entry<TSearchAndReplace>("Search accents", std::string("É\\233é"), std::string("ß"), false,
+                                 false, e),
+        entry<TSearchAndReplace>("Search accents wholeWord", std::string("ſtraẞe"),
+                                 std::string("\\228"), false, true, e),
+        entry<TSearchAndReplace>("Search CJK caseMatch", std::string("中\\184中"), std::string("Ж"),
+                                 true, false, e),
+        entry<TSearchAndReplace>("Search lone continuation", std::string("\\184a"),
+                                 std::string("-"), false, false, e),
         entry<TRemoveANSIcolour>("RemoveANSIcolour"),
         entry<TRemoveHTML>("RemoveHTML"),
         entry<TRemoveBackspaces>("RemoveBackspaces"),
@@ -87,10 +95,17 @@ const std::vector<Entry>& everyStage() {
         entry<TAddAtStartOfFile>("AddAtStartOfFile", std::string("<start>")),
         entry<TAddAtEndOfFile>("AddAtEndOfFile", std::string("<end>")),
     };
-    return stages;
 }
 
-std::unique_ptr<TFilter> fullChain() {
+}  // namespace
+
+const std::vector<Entry>& everyStage(TextEncoding encoding) {
+    static const std::vector<Entry> windows1252 = makeEveryStage(TextEncoding::Windows1252);
+    static const std::vector<Entry> utf8 = makeEveryStage(TextEncoding::Utf8);
+    return encoding == TextEncoding::Utf8 ? utf8 : windows1252;
+}
+
+std::unique_ptr<TFilter> fullChain(TextEncoding e) {
     // Built from the last stage back to the first, as the filter list does.
     std::unique_ptr<TFilter> chain;
     chain = std::make_unique<TUUEncode>(std::move(chain));
@@ -106,13 +121,13 @@ std::unique_ptr<TFilter> fullChain() {
     chain = std::make_unique<TASCIItoEBCDIC>(std::move(chain));
     chain = std::make_unique<TOEMtoANSI>(std::move(chain));
     chain = std::make_unique<TANSItoOEM>(std::move(chain));
-    chain = std::make_unique<TConvertToSentenceCase>(std::move(chain));
-    chain = std::make_unique<TConvertToTitleCase>(std::move(chain));
-    chain = std::make_unique<TConvertToToggleCase>(std::move(chain));
-    chain = std::make_unique<TConvertToUpperCase>(std::move(chain));
-    chain = std::make_unique<TConvertToLowerCase>(std::move(chain));
-    chain = std::make_unique<TSearchAndReplace>(std::move(chain), "dog", "wolf", false, true);
-    chain = std::make_unique<TSearchAndReplace>(std::move(chain), "cat", "dog", false, false);
+    chain = std::make_unique<TConvertToSentenceCase>(std::move(chain), e);
+    chain = std::make_unique<TConvertToTitleCase>(std::move(chain), e);
+    chain = std::make_unique<TConvertToToggleCase>(std::move(chain), e);
+    chain = std::make_unique<TConvertToUpperCase>(std::move(chain), e);
+    chain = std::make_unique<TConvertToLowerCase>(std::move(chain), e);
+    chain = std::make_unique<TSearchAndReplace>(std::move(chain), "dog", "wolf", false, true, e);
+    chain = std::make_unique<TSearchAndReplace>(std::move(chain), "cat", "dog", false, false, e);
     chain = std::make_unique<TWordWrap>(std::move(chain), 72);
     chain = std::make_unique<TSpacesToTabs>(std::move(chain), 8);
     chain = std::make_unique<TRemoveMultipleWhitespace>(std::move(chain));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "filters/filter.h"
+#include "platform/utf8.h"
 
 namespace sieveworks::catalog {
 
@@ -19,10 +20,11 @@ struct Entry {
     Factory make;
 };
 
-// Every stage class, some in more than one configuration.
-const std::vector<Entry>& everyStage();
+// Every stage class, some in more than one configuration, each stage that
+// reads characters in the given encoding.
+const std::vector<Entry>& everyStage(TextEncoding encoding = TextEncoding::Windows1252);
 
 // Every stage class once, head first, as a user might line them up.
-std::unique_ptr<TFilter> fullChain();
+std::unique_ptr<TFilter> fullChain(TextEncoding encoding = TextEncoding::Windows1252);
 
 }  // namespace sieveworks::catalog
