@@ -103,12 +103,24 @@ bool TCharMapFilter::endFile() {
 }
 
 Utf8Forms::Utf8Forms(const CharTable& chars) {
-    for (std::size_t i = 0; i < 128; ++i) {
-        forms_[i] = {};
-        const char* const formEnd = appendUtf8(forms_[i].data(), chars[0x80 + i]);
-        lengths_[i] = static_cast<std::uint8_t>(formEnd - forms_[i].data());
+    for (std::size_t b = 0; b < 256; ++b) {
+        char form[4] = {};
+        const char* const formEnd = appendUtf8(form, b < 0x80 ? b : chars[b]);
+        form[3] = static_cast<char>(formEnd - form);
+        std::memcpy(&forms_[b], form, 4);
     }
 }
+
+namespace {
+
+// Writes the form of one byte (its bytes in memory order, then the length)
+// and returns the end of the bytes it counts.
+inline char* putForm(char* dst, std::uint32_t form) {
+    std::memcpy(dst, &form, 4);
+    return dst + (std::endian::native == std::endian::little ? form >> 24 : form & 0xFF);
+}
+
+}  // namespace
 
 std::string_view Utf8Forms::convert(std::string_view chunk, std::string& out) const {
     const auto* in = scan::bytes(chunk.data());
@@ -117,26 +129,26 @@ std::string_view Utf8Forms::convert(std::string_view chunk, std::string& out) co
     char* const start = growBuffer(out, 3 * n + 16);
     char* dst = start;
     std::size_t i = 0;
-    while (i < n) {
 #if defined(__SSE2__)
-        if (i + 16 <= n) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), v);
-            const auto high = static_cast<unsigned>(_mm_movemask_epi8(v));
-            const unsigned ascii = high != 0 ? static_cast<unsigned>(__builtin_ctz(high)) : 16;
-            i += ascii;
-            dst += ascii;
-            if (ascii == 16) continue;
-        }
-#endif
-        const unsigned char b = in[i++];
-        if (b < 0x80) {
-            *dst++ = static_cast<char>(b);
+    while (i + 16 <= n) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), v);
+        const auto high = static_cast<unsigned>(_mm_movemask_epi8(v));
+        if (high == 0) {
+            i += 16;
+            dst += 16;
             continue;
         }
-        std::memcpy(dst, forms_[b - 0x80].data(), 4);
-        dst += lengths_[b - 0x80];
+        // The ASCII bytes before the first high one are stored already; the
+        // rest of the block goes by table, ASCII too, without a branch on
+        // the text.
+        const auto ascii = static_cast<std::size_t>(__builtin_ctz(high));
+        dst += ascii;
+        for (std::size_t j = i + ascii; j < i + 16; ++j) dst = putForm(dst, forms_[in[j]]);
+        i += 16;
     }
+#endif
+    for (; i < n; ++i) dst = putForm(dst, forms_[in[i]]);
     return std::string_view(start, static_cast<std::size_t>(dst - start));
 }
 

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -59,11 +60,10 @@ class Utf8Forms {
     std::string_view convert(std::string_view chunk, std::string& out) const;
 
   private:
-    // The UTF-8 bytes of the character of byte 0x80 + i, padded to four so
-    // that they are copied at once, and how many there are (2 or 3: every
-    // character of the code pages lies in the Basic Multilingual Plane).
-    std::array<std::array<char, 4>, 128> forms_;
-    std::array<std::uint8_t, 128> lengths_;
+    // The UTF-8 bytes of the character of every byte (1 to 3: every
+    // character of the code pages lies in the Basic Multilingual Plane),
+    // and in the fourth byte how many there are; stored four at a time.
+    std::array<std::uint32_t, 256> forms_;
 };
 
 }  // namespace sieveworks

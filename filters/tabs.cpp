@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "filters/byte_scan.h"
-#include "platform/char_width.h"
+#include "filters/utf8_columns.h"
 
 namespace sieveworks {
 
@@ -13,19 +13,15 @@ namespace {
 constexpr char kSpaces[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
                               ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 
-unsigned columnsOf(const Utf8Step& step) { return step.lone ? 1 : charColumns(step.codePoint); }
+using utf8::columnsOf;
 
 // How many more bytes than columns the characters of [p, end) take; `end`
-// is a tab, so no character reaches past it.
-std::size_t excessBytes(const utf8::Byte* p, const utf8::Byte* end) {
-    std::size_t excess = 0;
-    for (p = utf8::findHigh(p, end); p < end;) {
-        const Utf8Step step = utf8::stepTo(p, end);
-        excess += step.length - columnsOf(step);
-        p += step.length;
-        if (p < end && *p < 0x80) p = utf8::findHigh(p + 1, end);
-    }
-    return excess;
+// is a tab, so no character reaches past it. Bytes up to bufferEnd may be
+// read.
+std::size_t excessBytes(const utf8::Byte* p, const utf8::Byte* end, const utf8::Byte* bufferEnd) {
+    std::size_t columns = 0;
+    utf8::addColumns(p, end, bufferEnd, true, columns);
+    return static_cast<std::size_t>(end - p) - columns;
 }
 
 }  // namespace
@@ -104,7 +100,7 @@ bool TTabsToSpaces::expand(std::string_view chunk) {
                 dst += hit - piece;
                 const unsigned char c = *hit;
                 if constexpr (Utf8) {
-                    if (c == '\t') lineStart += excessBytes(segment, hit);
+                    if (c == '\t') lineStart += excessBytes(segment, hit, end);
                     segment = hit + 1;
                 }
                 const std::size_t tab = 0 - static_cast<std::size_t>(c == '\t');
@@ -160,7 +156,7 @@ bool TTabsToSpaces::expand(std::string_view chunk) {
             if (hit == end) break;
         }
         if constexpr (Utf8) {
-            if (*hit == '\t') lineStart += excessBytes(segment, hit);
+            if (*hit == '\t') lineStart += excessBytes(segment, hit, end);
             segment = hit + 1;
         }
         if (*hit == '\t') {
@@ -186,16 +182,10 @@ bool TTabsToSpaces::expand(std::string_view chunk) {
     if constexpr (Utf8) {
         // The line goes on in the next chunk: count the columns of its text
         // here, but not of a character that the chunk ends inside.
-        for (const auto* q = utf8::findHigh(segment, end); q < end;) {
-            const Utf8Step step = utf8Step(q, end);
-            if (step.length == 0) {
-                cut_.hold(q, end);
-                lineStart += static_cast<std::size_t>(end - q);
-                break;
-            }
-            lineStart += step.length - columnsOf(step);
-            q = utf8::findHigh(q + step.length, end);
-        }
+        std::size_t columns = 0;
+        const auto* const stop = utf8::addColumns(segment, end, end, false, columns);
+        if (stop < end) cut_.hold(stop, end);
+        lineStart += static_cast<std::size_t>(end - segment) - columns;
     }
     state = static_cast<int>(place(column()));
     return pass(std::string_view(start, static_cast<std::size_t>(dst - start)));

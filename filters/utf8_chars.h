@@ -9,6 +9,7 @@
 // are. So the characters a stage sees never depend on where chunks were cut.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -70,6 +71,136 @@ inline const Byte* charEnd(const Byte* begin, const Byte* at, const Byte* end) {
     if (isContinuation(*lead)) return at;
     const Byte* const after = lead + stepTo(lead, end).length;
     return after > at ? after : at;
+}
+
+// The characters that lie whole in the first `limit` bytes (at most
+// kWindow) at p, when those bytes hold only ASCII and well-formed sequences:
+// the cheap way through text that needs no decoding byte by byte. Bit i of a
+// mask stands for p[i].
+inline constexpr unsigned kWindow = 32;
+
+struct Utf8Window {
+    unsigned length = 0;  // bytes taken, up to the last whole character; 0: decode by hand
+    unsigned starts = 0;  // the bytes that start a character
+    unsigned high = 0;    // the bytes from 0x80 on
+    unsigned byHand = 1;  // with length 0: how many bytes to decode by hand before trying again
+};
+
+inline unsigned lowBits(unsigned n) { return n >= 32 ? ~0u : (1u << n) - 1; }
+
+inline unsigned bitCount(unsigned x) {
+    // __builtin_popcount is a library call on processors the build does not
+    // assume.
+    x = x - (x >> 1 & 0x55555555u);
+    x = (x & 0x33333333u) + (x >> 2 & 0x33333333u);
+    x = (x + (x >> 4)) & 0x0F0F0F0Fu;
+    return (x * 0x01010101u) >> 24;
+}
+
+#if defined(__SSE2__)
+// Bytes as signed values: 0x80 is -128, 0xFF is -1.
+inline __m128i signedBytes(int b) { return _mm_set1_epi8(static_cast<char>(b)); }
+inline unsigned maskOf(__m128i v) { return static_cast<unsigned>(_mm_movemask_epi8(v)); }
+inline __m128i load16(const Byte* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+// The bytes of p[0, 16) that can never be well formed where they stand, as
+// far as the byte and the one after it tell: C0, C1, F5-FF, and E0, ED, F0,
+// F4 followed by a byte that makes an overlong form, a surrogate or a code
+// point beyond U+10FFFF.
+inline unsigned neverWellFormed(const Byte* p) {
+    const __m128i v = load16(p);
+    const __m128i next = load16(p + 1);
+    const __m128i never =
+        _mm_or_si128(_mm_cmpeq_epi8(_mm_and_si128(v, signedBytes(0xFE)), signedBytes(0xC0)),
+                     _mm_cmpgt_epi8(v, signedBytes(0xF4)));
+    const __m128i outOfRange =
+        _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(v, signedBytes(0xE0)),
+                                                _mm_cmpgt_epi8(signedBytes(0xA0), next)),
+                                  _mm_and_si128(_mm_cmpeq_epi8(v, signedBytes(0xED)),
+                                                _mm_cmpgt_epi8(next, signedBytes(0x9F)))),
+                     _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(v, signedBytes(0xF0)),
+                                                _mm_cmpgt_epi8(signedBytes(0x90), next)),
+                                  _mm_and_si128(_mm_cmpeq_epi8(v, signedBytes(0xF4)),
+                                                _mm_cmpgt_epi8(next, signedBytes(0x8F)))));
+    return maskOf(_mm_or_si128(never, outOfRange)) & maskOf(v);
+}
+
+// Needs kWindow + 1 readable bytes at p: the byte after each lead is looked
+// at too.
+inline Utf8Window utf8Window(const Byte* p, unsigned limit) {
+    const __m128i low = load16(p);
+    const __m128i high = load16(p + 16);
+    const unsigned inLimit = lowBits(limit);
+    const unsigned all = maskOf(low) | maskOf(high) << 16;
+    Utf8Window w;
+    w.high = all & inLimit;
+    if (w.high == 0) {
+        w.length = limit;
+        w.starts = inLimit;
+        return w;
+    }
+    // Bits 6, 5 and 4 of every byte, moved up to bit 7 where movemask sees
+    // them: a byte from 0x80 on is a continuation without bit 6, a lead of
+    // three or more bytes with bit 5, of four with bit 4 too.
+    const auto bitMask = [&](int shift) {
+        return maskOf(_mm_sll_epi16(low, _mm_cvtsi32_si128(shift))) |
+               maskOf(_mm_sll_epi16(high, _mm_cvtsi32_si128(shift))) << 16;
+    };
+    const unsigned bit6 = bitMask(1);
+    const unsigned bit5 = bitMask(2);
+    const unsigned bit4 = bitMask(3);
+    const unsigned cont = all & ~bit6;
+    const unsigned long3 = bit5;
+    const unsigned long4 = bit5 & bit4;
+    const unsigned never = neverWellFormed(p) | neverWellFormed(p + 16) << 16;
+    // The bytes that are not part of a whole, well-formed character among
+    // the first n, where the last character that reaches past n is left
+    // out: cut says up to where.
+    const auto lonesIn = [&](unsigned n, unsigned& cut) {
+        const unsigned leads = all & bit6 & lowBits(n);
+        const auto last = static_cast<unsigned>(31 - __builtin_clz(leads | 1u));
+        const unsigned lastLength = 2 + (long3 >> last & 1u) + (long4 >> last & 1u);
+        cut = leads != 0 && last + lastLength > n ? last : n;
+        const unsigned taken = lowBits(cut);
+        const unsigned leadsTaken = leads & taken;
+        // A continuation is expected after every lead, up to three after the
+        // long ones; only the last lead can reach past n, and that one is
+        // left out.
+        const unsigned expected =
+            leadsTaken << 1 | (leadsTaken & long3) << 2 | (leadsTaken & long4) << 3;
+        return (expected & ~taken) | ((cont & taken) ^ expected) | (never & taken);
+    };
+    unsigned cut = 0;
+    const unsigned lone = lonesIn(limit, cut);
+    if (lone != 0) {
+        // Characters that start three bytes or more before the first
+        // trouble are whole and well formed.
+        const auto trouble = static_cast<unsigned>(__builtin_ctz(lone));
+        if (trouble < 4 || lonesIn(trouble - 3, cut) != 0 || cut == 0) {
+            w.length = 0;
+            w.byHand = trouble + 1;
+            return w;
+        }
+    }
+    const unsigned taken = lowBits(cut);
+    w.length = cut;
+    w.starts = ~cont & taken;
+    w.high &= taken;
+    return w;
+}
+#else
+inline Utf8Window utf8Window(const Byte*, unsigned) { return {}; }
+#endif
+
+// The code point of the well-formed sequence of two to four bytes at p.
+inline char32_t decodeSequence(const Byte* p) {
+    if (p[0] < 0xE0) return char32_t(p[0] & 0x1F) << 6 | (p[1] & 0x3F);
+    if (p[0] < 0xF0)
+        return char32_t(p[0] & 0x0F) << 12 | char32_t(p[1] & 0x3F) << 6 | (p[2] & 0x3F);
+    return char32_t(p[0] & 0x07) << 18 | char32_t(p[1] & 0x3F) << 12 | char32_t(p[2] & 0x3F) << 6 |
+           (p[3] & 0x3F);
 }
 
 // The first bytes of a sequence that a chunk ended inside: at most three,
