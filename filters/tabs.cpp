@@ -66,8 +66,9 @@ bool TTabsToSpaces::expand(std::string_view chunk) {
     const unsigned char* segment = p;
     if constexpr (Utf8) {
         std::size_t columns = 0;
-        const std::size_t taken = cut_.resume(
-            p, end, [&](const utf8::Byte*, Utf8Step step) { columns += columnsOf(step); });
+        const std::size_t taken = cut_.resume(p, end, [&](const utf8::Byte* bytes, Utf8Step step) {
+            columns += columnsOf(bytes, step);
+        });
         if (taken > 0) std::memcpy(dst, p, taken);
         dst += taken;
         p += taken;
@@ -301,27 +302,41 @@ bool TSpacesToTabs::compressUtf8(std::string_view chunk) {
     const auto width = static_cast<std::size_t>(spacesPerTab);
     const auto* p = scan::bytes(chunk.data());
     const auto* const end = p + chunk.size();
-    // Cells never grow; the slack takes the sixteen-byte loads below.
+    // Cells never grow; the slack takes the sixteen-byte stores below.
     char* const start = outBuffer(heldText.size() + cut_.size() + chunk.size() + 32);
     char* dst = start;
+    // The output is the input but for the cells whose trailing spaces become
+    // a tab: the input from `copied` on goes out only when such a cell, the
+    // end of the chunk or a cell held from the last chunk needs it.
+    const utf8::Byte* copied = p;
+    const auto copyTo = [&](const utf8::Byte* to) {
+        const auto size = static_cast<std::size_t>(to - copied);
+        if (size > 0) std::memcpy(dst, copied, size);
+        dst += size;
+        copied = to;
+    };
     // The open cell is heldText followed by the chunk's bytes from `cell` to
     // p; heldText is empty once the first cell of the chunk is written.
     const utf8::Byte* cell = p;
     const auto writeCell = [&](bool full) {
-        const char* bytes = reinterpret_cast<const char*>(cell);
-        auto size = static_cast<std::size_t>(p - cell);
         if (!heldText.empty()) {
-            heldText.append(bytes, size);
-            bytes = heldText.data();
-            size = heldText.size();
+            heldText.append(reinterpret_cast<const char*>(cell),
+                            static_cast<std::size_t>(p - cell));
+            if (full) {
+                dst = emitCell(dst, heldText.data(), heldText.size());
+            } else {
+                std::memcpy(dst, heldText.data(), heldText.size());
+                dst += heldText.size();
+            }
+            heldText.clear();
+            copied = p;
+        } else if (full && p > cell && p[-1] == ' ') {
+            const utf8::Byte* spaces = p - 1;
+            while (spaces > cell && spaces[-1] == ' ') --spaces;
+            copyTo(spaces);
+            *dst++ = '\t';
+            copied = p;
         }
-        if (full) {
-            dst = emitCell(dst, bytes, size);
-        } else {
-            if (size > 0) std::memcpy(dst, bytes, size);
-            dst += size;
-        }
-        heldText.clear();
         cell = p;
     };
     // A character that takes a column closes the full cells before it.
@@ -333,19 +348,20 @@ bool TSpacesToTabs::compressUtf8(std::string_view chunk) {
         }
     };
     const std::size_t taken = cut_.resume(p, end, [&](const utf8::Byte* bytes, Utf8Step step) {
-        const unsigned columns = columnsOf(step);
+        const unsigned columns = columnsOf(bytes, step);
         closeFullCells(columns);
         heldText.append(reinterpret_cast<const char*>(bytes), step.length);
         cellColumns_ += columns;
     });
     p += taken;
-    cell = p;
+    cell = copied = p;
     const auto isLineEnd = [](utf8::Byte c) { return c == '\r' || c == '\n'; };
     while (p < end) {
         if (*p < 0x80 && !isLineEnd(*p)) closeFullCells(1);
-        // A whole cell of ASCII text, with another ASCII byte after it that
-        // closes it: no need to look at each byte on its own.
+        // Whole cells of ASCII text, each with another ASCII byte after it
+        // that closes it: no need to look at each byte on its own.
         if (cellColumns_ == 0 && cell == p && heldText.empty()) {
+            copyTo(p);
             while (static_cast<std::size_t>(end - p) > width) {
 #if defined(__SSE2__)
                 if (width < 16 && end - p >= 16) {
@@ -373,14 +389,13 @@ bool TSpacesToTabs::compressUtf8(std::string_view chunk) {
                 dst = emitCell(dst, reinterpret_cast<const char*>(p), width);
                 p += width;
             }
-            cell = p;
+            cell = copied = p;
             if (p == end) break;
         }
         const utf8::Byte c = *p;
         if (isLineEnd(c)) {
             writeCell(cellColumns_ >= width);
             cellColumns_ = 0;
-            *dst++ = static_cast<char>(c);
             cell = ++p;
             continue;
         }
@@ -389,11 +404,12 @@ bool TSpacesToTabs::compressUtf8(std::string_view chunk) {
             step = utf8Step(p, end);
             if (step.length == 0) break;  // the next chunk decides
         }
-        const unsigned columns = columnsOf(step);
+        const unsigned columns = columnsOf(p, step);
         closeFullCells(columns);
         p += step.length;
         cellColumns_ += columns;
     }
+    copyTo(cell);
     heldText.append(reinterpret_cast<const char*>(cell), static_cast<std::size_t>(p - cell));
     if (p < end) cut_.hold(p, end);
     return pass(std::string_view(start, static_cast<std::size_t>(dst - start)));

@@ -14,10 +14,6 @@
 
 namespace sieveworks::utf8 {
 
-inline unsigned columnsOf(const Utf8Step& step) {
-    return step.lone ? 1 : charColumns(step.codePoint);
-}
-
 // The columns of a window's characters: all of them, and by the bits of
 // their first bytes those that take two, none, or as the table says.
 struct WindowColumns {
@@ -48,6 +44,28 @@ inline constexpr ColumnRange kColumnRanges[] = {
     {0xEB, 0x80, 0xBF, 2}, {0xEC, 0x80, 0xBF, 2},  // Hangul
     {0xED, 0x80, 0x9D, 2},
 };
+
+// The columns of every character with a given first byte where the ranges
+// above cover all of its second bytes; kLookUp where the table must say.
+inline constexpr unsigned kLookUp = 0xFF;
+inline constexpr auto kLeadColumns = [] {
+    std::array<std::uint8_t, 256> columns{};
+    for (auto& c : columns) c = kLookUp;
+    for (unsigned b = 0; b < 0x80; ++b) columns[b] = 1;
+    for (const auto& range : kColumnRanges) {
+        if (range.lowSecond == 0x80 && range.highSecond == 0xBF) {
+            columns[range.lead] = static_cast<std::uint8_t>(range.columns);
+        }
+    }
+    return columns;
+}();
+
+// The columns of the character `step` found at p; most need no table.
+inline unsigned columnsOf(const Byte* p, const Utf8Step& step) {
+    if (step.lone) return 1;
+    const unsigned known = kLeadColumns[*p];
+    return known != kLookUp ? known : charColumns(step.codePoint);
+}
 
 #if defined(__SSE2__)
 inline __m128i bytesInRange(__m128i v, int low, int high) {
@@ -158,7 +176,7 @@ inline const Byte* addColumns(const Byte* p, const Byte* const end, const Byte* 
                               : final   ? stepTo(p, end)
                                         : utf8Step(p, end);
         if (step.length == 0) break;
-        columns += columnsOf(step);
+        columns += columnsOf(p, step);
         p += step.length;
     }
     return p;

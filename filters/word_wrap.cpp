@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "filters/byte_scan.h"
-#include "platform/char_width.h"
+#include "filters/utf8_columns.h"
 
 namespace sieveworks {
 
@@ -81,7 +81,7 @@ const Byte* wrapWalk(PendingLine& line, const Byte* q, const Byte* const end, bo
             if (step.length == 0) break;
         }
         const Byte* const charStart = q;
-        const std::size_t charCols = step.lone ? 1 : charColumns(step.codePoint);
+        const std::size_t charCols = utf8::columnsOf(charStart, step);
         q += step.length;
         line.columns += charCols;
         if (*charStart == ' ') {

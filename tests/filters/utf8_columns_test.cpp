@@ -107,7 +107,7 @@ TEST(Utf8Columns, WindowsAgreeWithDecodingCharacterByCharacter) {
             ASSERT_FALSE(step.lone && step.codePoint >= 0x80)
                 << "lone byte at " << at << " in \"" << show(text.substr(0, limit)) << "\"";
             starts |= 1u << at;
-            columns += utf8::columnsOf(step);
+            columns += utf8::columnsOf(p + at, step);
             at += static_cast<unsigned>(step.length);
             ASSERT_LE(at, w.length) << show(text.substr(0, limit));
         }
@@ -125,7 +125,7 @@ TEST(Utf8Columns, AddColumnsAgreesWithDecodingCharacterByCharacter) {
         std::size_t expected = 0;
         for (const Byte* q = p; q < end;) {
             const Utf8Step step = utf8::stepTo(q, end);
-            expected += utf8::columnsOf(step);
+            expected += utf8::columnsOf(q, step);
             q += step.length;
         }
         std::size_t columns = 0;
