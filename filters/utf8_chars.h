@@ -9,7 +9,7 @@
 // are. So the characters a stage sees never depend on where chunks were cut.
 #pragma once
 
-#include <array>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

@@ -1,8 +1,8 @@
 // Columns of UTF-8 text, for the stages that count them (tabs, word wrap):
 // a character takes the columns platform/char_width.h gives it, a lone byte
-// one. Text of ASCII, Latin, Greek, Cyrillic and CJK characters is counted
-// sixteen bytes at a time from the bytes alone; only other characters are
-// decoded and looked up one by one.
+// one. Well-formed text of ASCII, Latin, Greek, Cyrillic, box-drawing and
+// CJK characters is counted a window (32 bytes) at a time from the bytes
+// alone; only other characters are decoded and looked up one by one.
 #pragma once
 
 #include <algorithm>
