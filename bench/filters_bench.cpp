@@ -1,8 +1,9 @@
 // Throughput of every stage alone, of one chain of all of them, and of a
 // plain copy as the limit they are held against: a generated 16 MiB mixed
-// text pushed in 16384-byte chunks into a sink that discards. The same again
-// in UTF-8 on text of several scripts. Also one line of 16 MiB of blanks,
-// the longest hold a stage has to make.
+// text pushed in 16384-byte chunks into a sink that discards. Every stage
+// also runs over a UTF-8 text of the same shape ("[utf8 text]"), and the case
+// and search stages over UTF-8 text of several scripts. Also one line of
+// 16 MiB of blanks, the longest hold a stage has to make.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -133,7 +134,76 @@ const std::string& utf8Cjk() {
     return text;
 }
 
-void pushText(benchmark::State& state, TFilter& head, const std::string& text) {
+
+// The same lines in UTF-8: Latin with accents, Greek, Cyrillic, Chinese,
+// Japanese and Korean words (CJK ones now and then without a space between
+// them) and a few box-drawing characters. Well formed throughout; about 60%
+// of the bytes belong to characters of two or three bytes.
+const std::string& utf8Text() {
+    static const std::string text = [] {
+        static const char* const words[] = {"the",
+                                            "caf\u00e9",
+                                            "na\u00efve",
+                                            "\u00fcber",
+                                            "Stra\u00dfe",
+                                            "a\u00f1o",
+                                            "\u00e9l\u00e8ve",
+                                            "cat",
+                                            "It's",
+                                            "2nd",
+                                            "item_1",
+                                            "convert",
+                                            "\u03ba\u03b1\u03bb\u03b7\u03bc\u03ad\u03c1\u03b1",
+                                            "\u03ba\u03cc\u03c3\u03bc\u03b5",
+                                            "\u0391\u03b8\u03ae\u03bd\u03b1",
+                                            "\u043f\u0440\u0438\u0432\u0435\u0442",
+                                            "\u043c\u0438\u0440",
+                                            "\u041c\u043e\u0441\u043a\u0432\u0430",
+                                            "\u0435\u0449\u0451",
+                                            "\u4e2d\u6587",
+                                            "\u65e5\u672c\u8a9e",
+                                            "\u6771\u4eac",
+                                            "\u6f22\u5b57",
+                                            "\u3072\u3089\u304c\u306a",
+                                            "\ud55c\uad6d\uc5b4",
+                                            "\u2500\u2500\u253c"};
+        std::mt19937 rng(2027);
+        std::string t;
+        t.reserve(kTextSize + 256);
+        while (t.size() < kTextSize) {
+            const std::size_t lineLength = rng() % 201;
+            const std::size_t start = t.size();
+            while (t.size() - start < lineLength) {
+                const unsigned pick = rng() % 100;
+                if (pick < 70) {
+                    const char* word = words[rng() % std::size(words)];
+                    t += word;
+                    // CJK words run on without a space now and then.
+                    if (static_cast<unsigned char>(word[0]) < 0xE3 || rng() % 2) t += ' ';
+                } else if (pick < 78) {
+                    t += '\t';
+                } else if (pick < 84) {
+                    t.append(2 + rng() % 6, ' ');
+                } else if (pick < 87) {
+                    t += "\x1b[1;3" + std::to_string(rng() % 8) + "m";
+                } else if (pick < 90) {
+                    t += (rng() % 2) ? "<b>" : "</p>";
+                } else if (pick < 92) {
+                    t += "x\b";
+                } else {
+                    t += "\u00e9t\u00e9";
+                }
+            }
+            t += "\r\n";
+        }
+        // Cut at the last line end, so no character is cut short.
+        t.resize(t.rfind('\n', kTextSize - 1) + 1);
+        return t;
+    }();
+    return text;
+}
+
+void pushText(benchmark::State& state, TFilter& head, const std::string& text = mixedText()) {
     DiscardSink sink;
     for (auto _ : state) {
         head.startFile();
@@ -200,6 +270,14 @@ void registerAll() {
             auto head = make(nullptr);
             pushText(state, *head, mixedText());
         })->Unit(benchmark::kMillisecond);
+    }
+    for (const auto& entry : catalog::everyStage()) {
+        benchmark::RegisterBenchmark((entry.name + " [utf8 text]").c_str(),
+                                     [make = entry.make](benchmark::State& state) {
+                                         auto head = make(nullptr);
+                                         pushText(state, *head, utf8Text());
+                                     })
+            ->Unit(benchmark::kMillisecond);
     }
     struct Search {
         const char* name;

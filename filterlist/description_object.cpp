@@ -21,7 +21,7 @@ struct Kind {
 };
 
 // Index = kind - 1.
-const std::array<Kind, 20> kKinds = {{
+const std::array<Kind, 22> kKinds = {{
     {"Convert ASCII => EBCDIC",
      "Converts from ASCII to EBCDIC. EBCDIC is the character collating sequence (order) "
      "commonly used on mainframes. Some characters cannot be converted exactly",
@@ -81,6 +81,16 @@ const std::array<Kind, 20> kKinds = {{
      make<TRemoveMultipleWhitespace>},
     {"UUEncode text", "UUEncode text. Usually used for transmitting binary files inside an email",
      make<TUUEncode>},
+    {"Convert Windows-1252 => UTF-8",
+     "Converts from Windows-1252, the character set of Windows text files in English and other "
+     "Western European languages, to UTF-8, the character set of Linux. Every character is "
+     "converted exactly",
+     make<TWindows1252toUTF8>},
+    {"Convert UTF-8 => Windows-1252",
+     "Converts from UTF-8 to Windows-1252. A character that Windows-1252 does not have becomes "
+     "the nearest one it has (a letter without its accent, + - or | for a line) or a question "
+     "mark. Bytes that are not UTF-8 are left as they are",
+     make<TUTF8toWindows1252>},
 }};
 
 const Kind* kindOf(int kind) {

@@ -1,7 +1,8 @@
-// The twenty filters without a parameter, told apart by `kind` 1 to 20 (the
-// menu item's tag). Any other kind is titled "<error>", describes itself as
-// "<error>" and builds no stage. TNumberObject and TStringObject derive from
-// this class and number their own kinds 0 to 2.
+// The filters without a parameter, told apart by `kind` 1 to 22 (the menu
+// item's tag); 21 and 22 convert Windows-1252 to UTF-8 and back. Any other
+// kind is titled "<error>", describes itself as "<error>" and builds no
+// stage. TNumberObject and TStringObject derive from this class and number
+// their own kinds 0 to 2.
 #pragma once
 
 #include "filterlist/list_object.h"

@@ -1,7 +1,10 @@
 #include "filters/backspaces.h"
 
+#include <algorithm>
+
 #include "filters/byte_scan.h"
 #include "filters/splice.h"
+#include "filters/utf8_chars.h"
 
 namespace sieveworks {
 
@@ -10,6 +13,21 @@ namespace {
 constexpr unsigned char kBackspace = 8;
 constexpr std::size_t kHoldLimit = 100;
 constexpr std::size_t kReleaseStep = 10;
+
+// The end of the character that holds byte `at` of held + run, as an offset
+// in held + run. Only the bytes around `at` are looked at: a character is at
+// most four bytes long, and the caller keeps far more than that after `at`.
+std::size_t charEndAcross(std::string_view held, std::string_view run, std::size_t at) {
+    const std::size_t from = at >= 3 ? at - 3 : 0;
+    const std::size_t to = std::min(at + 4, held.size() + run.size());
+    unsigned char window[7];
+    for (std::size_t i = from; i < to; ++i) {
+        window[i - from] =
+            static_cast<unsigned char>(i < held.size() ? held[i] : run[i - held.size()]);
+    }
+    const utf8::Byte* const cut = utf8::charEnd(window, window + (at - from), window + (to - from));
+    return from + static_cast<std::size_t>(cut - window);
+}
 
 }  // namespace
 
@@ -24,7 +42,8 @@ bool TRemoveBackspaces::processText(std::string_view chunk) {
     return pass(output.finish(end));
 }
 
-TResolveBackspaces::TResolveBackspaces(std::unique_ptr<TFilter> next) : TFilter(std::move(next)) {}
+TResolveBackspaces::TResolveBackspaces(std::unique_ptr<TFilter> next, TextEncoding encoding)
+    : TFilter(std::move(next)), encoding(encoding) {}
 
 bool TResolveBackspaces::processText(std::string_view chunk) {
     out.clear();
@@ -37,10 +56,16 @@ bool TResolveBackspaces::processText(std::string_view chunk) {
         // releases the same bytes.
         const std::string_view run(reinterpret_cast<const char*>(p),
                                    static_cast<std::size_t>(bs - p));
-        const std::size_t total = heldText.size() + run.size();
+        const std::size_t total = releasedAhead_ + heldText.size() + run.size();
         if (total > kHoldLimit) {
-            const std::size_t release =
-                (total - kHoldLimit + kReleaseStep - 1) / kReleaseStep * kReleaseStep;
+            std::size_t release =
+                (total - kHoldLimit + kReleaseStep - 1) / kReleaseStep * kReleaseStep -
+                releasedAhead_;
+            if (encoding == TextEncoding::Utf8) {
+                const std::size_t cut = charEndAcross(heldText, run, release);
+                releasedAhead_ = cut - release;
+                release = cut;
+            }
             if (release <= heldText.size()) {
                 out.append(heldText, 0, release);
                 heldText.erase(0, release);
@@ -55,7 +80,15 @@ bool TResolveBackspaces::processText(std::string_view chunk) {
             heldText.append(run);
         }
         if (bs == end) break;
-        if (!heldText.empty()) heldText.pop_back();
+        if (!heldText.empty()) {
+            if (encoding == TextEncoding::Utf8) {
+                const auto* const held = scan::bytes(heldText.data());
+                heldText.resize(static_cast<std::size_t>(
+                    utf8::lastCharStart(held, held + heldText.size()) - held));
+            } else {
+                heldText.pop_back();
+            }
+        }
         p = bs + 1;
     }
     return pass(out);
@@ -63,6 +96,7 @@ bool TResolveBackspaces::processText(std::string_view chunk) {
 
 void TResolveBackspaces::startFile() {
     heldText.clear();
+    releasedAhead_ = 0;
     TFilter::startFile();
 }
 

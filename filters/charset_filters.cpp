@@ -113,11 +113,16 @@ __attribute__((target("ssse3"))) std::size_t compactShuffle(const unsigned char*
 
 }  // namespace
 
-TANSItoOEM::TANSItoOEM(std::unique_ptr<TFilter> next)
-    : TByteMapFilter(std::move(next), kAnsiToOem) {}
+TANSItoOEM::TANSItoOEM(std::unique_ptr<TFilter> next, TextEncoding encoding)
+    : TCharMapFilter(std::move(next), kAnsiToOem, kUnicodeToOem, encoding) {}
 
-TOEMtoANSI::TOEMtoANSI(std::unique_ptr<TFilter> next)
-    : TByteMapFilter(std::move(next), kOemToAnsi) {}
+TOEMtoANSI::TOEMtoANSI(std::unique_ptr<TFilter> next, TextEncoding encoding)
+    : TByteMapFilter(std::move(next), kOemToAnsi), encoding_(encoding), forms_(kOemChars) {}
+
+bool TOEMtoANSI::processText(std::string_view chunk) {
+    if (encoding_ != TextEncoding::Utf8) return TByteMapFilter::processText(chunk);
+    return pass(forms_.convert(chunk, out));
+}
 
 TASCIItoEBCDIC::TASCIItoEBCDIC(std::unique_ptr<TFilter> next)
     : TByteMapFilter(std::move(next), kAsciiToEbcdic) {}
@@ -125,8 +130,8 @@ TASCIItoEBCDIC::TASCIItoEBCDIC(std::unique_ptr<TFilter> next)
 TEBCDICtoASCII::TEBCDICtoASCII(std::unique_ptr<TFilter> next)
     : TByteMapFilter(std::move(next), kEbcdicToAscii) {}
 
-TTranslateDrawing::TTranslateDrawing(std::unique_ptr<TFilter> next)
-    : TByteMapFilter(std::move(next), kDrawingToAscii) {}
+TTranslateDrawing::TTranslateDrawing(std::unique_ptr<TFilter> next, TextEncoding encoding)
+    : TCharMapFilter(std::move(next), kDrawingToAscii, kUnicodeToDrawing, encoding) {}
 
 TRemoveBinary::TRemoveBinary(std::unique_ptr<TFilter> next) : TFilter(std::move(next)) {}
 

@@ -17,5 +17,6 @@
 #include "filters/sinks.h"
 #include "filters/tabs.h"
 #include "filters/user_defined.h"
+#include "filters/utf8_conversion.h"
 #include "filters/uuencode.h"
 #include "filters/word_wrap.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "filters/byte_scan.h"
+#include "filters/utf8_columns.h"
 
 namespace sieveworks {
 
@@ -12,12 +13,38 @@ namespace {
 constexpr char kSpaces[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
                               ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 
+using utf8::columnsOf;
+
+// How many more bytes than columns the characters of [p, end) take; `end`
+// is a tab, so no character reaches past it. Bytes up to bufferEnd may be
+// read.
+std::size_t excessBytes(const utf8::Byte* p, const utf8::Byte* end, const utf8::Byte* bufferEnd) {
+    std::size_t columns = 0;
+    utf8::addColumns(p, end, bufferEnd, true, columns);
+    return static_cast<std::size_t>(end - p) - columns;
+}
+
 }  // namespace
 
-TTabsToSpaces::TTabsToSpaces(std::unique_ptr<TFilter> next, int width)
-    : TRemoveANSIcolour(std::move(next)), spacesPerTab(std::max(width, 1)) {}
+TTabsToSpaces::TTabsToSpaces(std::unique_ptr<TFilter> next, int width, TextEncoding encoding)
+    : TRemoveANSIcolour(std::move(next)), spacesPerTab(std::max(width, 1)), encoding_(encoding) {}
+
+void TTabsToSpaces::startFile() {
+    cut_.clear();
+    TRemoveANSIcolour::startFile();
+}
 
 bool TTabsToSpaces::processText(std::string_view chunk) {
+    return encoding_ == TextEncoding::Utf8 ? expand<true>(chunk) : expand<false>(chunk);
+}
+
+// The column is counted in output bytes since the line began, less what
+// lineStart takes off: the line's start, and in UTF-8 also the bytes of every
+// character before a tab beyond the columns it takes. Only a tab needs the
+// column, so in UTF-8 only the text before a tab, and the text at the end of
+// the chunk, is ever decoded.
+template <bool Utf8>
+bool TTabsToSpaces::expand(std::string_view chunk) {
     const auto width = static_cast<std::size_t>(spacesPerTab);
     const bool powerOfTwo = (width & (width - 1)) == 0;
     const auto place = [&](std::size_t column) {
@@ -35,6 +62,19 @@ bool TTabsToSpaces::processText(std::string_view chunk) {
     // around: the line began before the chunk when state is not 0.
     std::size_t lineStart = 0 - static_cast<std::size_t>(state);
     const auto column = [&] { return static_cast<std::size_t>(dst - start) - lineStart; };
+    // Where the text since the last tab or line end begins.
+    const unsigned char* segment = p;
+    if constexpr (Utf8) {
+        std::size_t columns = 0;
+        const std::size_t taken = cut_.resume(p, end, [&](const utf8::Byte* bytes, Utf8Step step) {
+            columns += columnsOf(bytes, step);
+        });
+        if (taken > 0) std::memcpy(dst, p, taken);
+        dst += taken;
+        p += taken;
+        segment = p;
+        lineStart += taken - columns;
+    }
 #if defined(__SSE2__)
     if (width <= 16) {
         // Every piece before a hit is stored as the 32 bytes from its start,
@@ -60,6 +100,10 @@ bool TTabsToSpaces::processText(std::string_view chunk) {
                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(piece + 16)));
                 dst += hit - piece;
                 const unsigned char c = *hit;
+                if constexpr (Utf8) {
+                    if (c == '\t') lineStart += excessBytes(segment, hit, end);
+                    segment = hit + 1;
+                }
                 const std::size_t tab = 0 - static_cast<std::size_t>(c == '\t');
                 const std::size_t size = 1 + ((width - 1 - place(column())) & tab);
                 const auto fill = static_cast<char>(c ^ ((c ^ ' ') & tab));
@@ -112,6 +156,10 @@ bool TTabsToSpaces::processText(std::string_view chunk) {
             dst += run;
             if (hit == end) break;
         }
+        if constexpr (Utf8) {
+            if (*hit == '\t') lineStart += excessBytes(segment, hit, end);
+            segment = hit + 1;
+        }
         if (*hit == '\t') {
             const std::size_t spaces = width - place(column());
             const auto used = static_cast<std::size_t>(dst - start);
@@ -132,24 +180,38 @@ bool TTabsToSpaces::processText(std::string_view chunk) {
         }
         p = hit + 1;
     }
+    if constexpr (Utf8) {
+        // The line goes on in the next chunk: count the columns of its text
+        // here, but not of a character that the chunk ends inside.
+        std::size_t columns = 0;
+        const auto* const stop = utf8::addColumns(segment, end, end, false, columns);
+        if (stop < end) cut_.hold(stop, end);
+        lineStart += static_cast<std::size_t>(end - segment) - columns;
+    }
     state = static_cast<int>(place(column()));
     return pass(std::string_view(start, static_cast<std::size_t>(dst - start)));
 }
 
-TSpacesToTabs::TSpacesToTabs(std::unique_ptr<TFilter> next, int width)
-    : TResolveBackspaces(std::move(next)), spacesPerTab(std::max(width, 1)) {}
+TSpacesToTabs::TSpacesToTabs(std::unique_ptr<TFilter> next, int width, TextEncoding encoding)
+    : TResolveBackspaces(std::move(next), encoding), spacesPerTab(std::max(width, 1)) {}
 
-char* TSpacesToTabs::emitCell(char* dst, const char* cell) const {
-    const auto width = static_cast<std::size_t>(spacesPerTab);
-    std::size_t keep = width;
+char* TSpacesToTabs::emitCell(char* dst, const char* cell, std::size_t size) {
+    std::size_t keep = size;
     while (keep > 0 && cell[keep - 1] == ' ') --keep;
-    std::memcpy(dst, cell, keep);
+    if (keep > 0) std::memcpy(dst, cell, keep);
     dst += keep;
-    if (keep < width) *dst++ = '\t';
+    if (keep < size) *dst++ = '\t';
     return dst;
 }
 
+void TSpacesToTabs::startFile() {
+    cellColumns_ = 0;
+    cut_.clear();
+    TResolveBackspaces::startFile();
+}
+
 bool TSpacesToTabs::processText(std::string_view chunk) {
+    if (encoding == TextEncoding::Utf8) return compressUtf8(chunk);
     const auto width = static_cast<std::size_t>(spacesPerTab);
     const char* p = chunk.data();
     const char* const end = p + chunk.size();
@@ -171,7 +233,7 @@ bool TSpacesToTabs::processText(std::string_view chunk) {
             heldText.append(cell, take);
             cell += take;
             if (heldText.size() == width) {
-                dst = emitCell(dst, heldText.data());
+                dst = emitCell(dst, heldText.data(), width);
                 heldText.clear();
             }
         }
@@ -209,7 +271,7 @@ bool TSpacesToTabs::processText(std::string_view chunk) {
         for (; static_cast<std::size_t>(stop - cell) >= width; cell += width) {
             if (cell[width - 1] != ' ') continue;
             copy(unchanged, static_cast<std::size_t>(cell - unchanged));
-            dst = emitCell(dst, cell);
+            dst = emitCell(dst, cell, width);
             unchanged = cell + width;
         }
         copy(unchanged, static_cast<std::size_t>(cell - unchanged));
@@ -234,6 +296,152 @@ bool TSpacesToTabs::processText(std::string_view chunk) {
         p = stop + 1;
     }
     return pass(std::string_view(start, static_cast<std::size_t>(dst - start)));
+}
+
+bool TSpacesToTabs::compressUtf8(std::string_view chunk) {
+    const auto width = static_cast<std::size_t>(spacesPerTab);
+    const auto* p = scan::bytes(chunk.data());
+    const auto* const end = p + chunk.size();
+    // Cells never grow; the slack takes the sixteen-byte stores below.
+    char* const start = outBuffer(heldText.size() + cut_.size() + chunk.size() + 32);
+    char* dst = start;
+    // The output is the input but for the cells whose trailing spaces become
+    // a tab: the input from `copied` on goes out only when such a cell, the
+    // end of the chunk or a cell held from the last chunk needs it.
+    const utf8::Byte* copied = p;
+    const auto copyTo = [&](const utf8::Byte* to) {
+        const auto size = static_cast<std::size_t>(to - copied);
+        if (size > 0) std::memcpy(dst, copied, size);
+        dst += size;
+        copied = to;
+    };
+    // The open cell is heldText followed by the chunk's bytes from `cell` to
+    // p; heldText is empty once the first cell of the chunk is written.
+    const utf8::Byte* cell = p;
+    const auto writeCell = [&](bool full) {
+        if (!heldText.empty()) {
+            heldText.append(reinterpret_cast<const char*>(cell),
+                            static_cast<std::size_t>(p - cell));
+            if (full) {
+                dst = emitCell(dst, heldText.data(), heldText.size());
+            } else {
+                std::memcpy(dst, heldText.data(), heldText.size());
+                dst += heldText.size();
+            }
+            heldText.clear();
+            copied = p;
+        } else if (full && p > cell && p[-1] == ' ') {
+            const utf8::Byte* spaces = p - 1;
+            while (spaces > cell && spaces[-1] == ' ') --spaces;
+            copyTo(spaces);
+            *dst++ = '\t';
+            copied = p;
+        }
+        cell = p;
+    };
+    // A character that takes a column closes the full cells before it.
+    const auto closeFullCells = [&](unsigned columns) {
+        if (columns == 0) return;
+        while (cellColumns_ >= width) {
+            writeCell(true);
+            cellColumns_ -= width;
+        }
+    };
+    const std::size_t taken = cut_.resume(p, end, [&](const utf8::Byte* bytes, Utf8Step step) {
+        const unsigned columns = columnsOf(bytes, step);
+        closeFullCells(columns);
+        heldText.append(reinterpret_cast<const char*>(bytes), step.length);
+        cellColumns_ += columns;
+    });
+    p += taken;
+    cell = copied = p;
+    const auto isLineEnd = [](utf8::Byte c) { return c == '\r' || c == '\n'; };
+    while (p < end) {
+        if (*p < 0x80 && !isLineEnd(*p)) closeFullCells(1);
+        // Whole cells of ASCII text, each with another ASCII byte after it
+        // that closes it: no need to look at each byte on its own.
+        if (cellColumns_ == 0 && cell == p && heldText.empty()) {
+            copyTo(p);
+            while (static_cast<std::size_t>(end - p) > width) {
+#if defined(__SSE2__)
+                if (width < 16 && end - p >= 16) {
+                    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                    const auto high = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+                    const auto lineEnds = static_cast<unsigned>(_mm_movemask_epi8(
+                        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')),
+                                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')))));
+                    const unsigned cellBits = (1u << width) - 1;
+                    if ((high & (cellBits << 1 | 1u)) != 0 || (lineEnds & cellBits) != 0) break;
+                    const auto spaces = static_cast<unsigned>(
+                        _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '))));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), bytes);
+                    const unsigned marks = (~spaces & cellBits) << 1 | 1u;
+                    const auto keep = static_cast<std::size_t>(31 - __builtin_clz(marks));
+                    dst[keep] = '\t';
+                    dst += keep + (keep < width ? 1 : 0);
+                    p += width;
+                    continue;
+                }
+#endif
+                std::size_t i = 0;
+                while (i < width && p[i] < 0x80 && p[i] != '\r' && p[i] != '\n') ++i;
+                if (i < width || p[width] >= 0x80) break;
+                dst = emitCell(dst, reinterpret_cast<const char*>(p), width);
+                p += width;
+            }
+            cell = copied = p;
+            if (p == end) break;
+        }
+        const utf8::Byte c = *p;
+        if (isLineEnd(c)) {
+            writeCell(cellColumns_ >= width);
+            cellColumns_ = 0;
+            cell = ++p;
+            continue;
+        }
+        Utf8Step step{1, c, false};
+        if (c >= 0x80) {
+            step = utf8Step(p, end);
+            if (step.length == 0) break;  // the next chunk decides
+        }
+        const unsigned columns = columnsOf(p, step);
+        closeFullCells(columns);
+        p += step.length;
+        cellColumns_ += columns;
+    }
+    copyTo(cell);
+    heldText.append(reinterpret_cast<const char*>(cell), static_cast<std::size_t>(p - cell));
+    if (p < end) cut_.hold(p, end);
+    return pass(std::string_view(start, static_cast<std::size_t>(dst - start)));
+}
+
+bool TSpacesToTabs::endFile() {
+    if (encoding != TextEncoding::Utf8) return TResolveBackspaces::endFile();
+    const auto width = static_cast<std::size_t>(spacesPerTab);
+    // At the end of the file a character cut short is lone bytes, one column
+    // each; a full cell is written as full.
+    char* const start = outBuffer(heldText.size() + cut_.size() + 1);
+    char* dst = start;
+    cut_.finish([&](const utf8::Byte* bytes, Utf8Step) {
+        while (cellColumns_ >= width) {
+            dst = emitCell(dst, heldText.data(), heldText.size());
+            heldText.clear();
+            cellColumns_ -= width;
+        }
+        heldText.push_back(static_cast<char>(*bytes));
+        ++cellColumns_;
+    });
+    if (cellColumns_ >= width) {
+        dst = emitCell(dst, heldText.data(), heldText.size());
+    } else {
+        if (!heldText.empty()) std::memcpy(dst, heldText.data(), heldText.size());
+        dst += heldText.size();
+    }
+    heldText.clear();
+    cellColumns_ = 0;
+    const bool written = pass(std::string_view(start, static_cast<std::size_t>(dst - start)));
+    next->endFile();
+    return written;
 }
 
 }  // namespace sieveworks

@@ -6,10 +6,13 @@
 #include <cstring>
 
 #include "filters/byte_scan.h"
+#include "filters/utf8_columns.h"
 
 namespace sieveworks {
 
 namespace {
+
+using utf8::Byte;
 
 // The last space in [p, p + size), or null. Most lines break a few bytes
 // before their end, so the last sixteen bytes are looked at first.
@@ -26,12 +29,98 @@ const void* lastSpace(const char* p, std::size_t size) {
     return memrchr(p, ' ', size);
 }
 
+// A line being wrapped in UTF-8, in one stretch of memory.
+struct PendingLine {
+    const Byte* start;
+    std::size_t columns;
+    const Byte* space;  // just after its last space, or null
+    std::size_t spaceColumns;
+};
+
+char* putBytes(char* dst, const Byte* from, const Byte* to) {
+    const auto size = static_cast<std::size_t>(to - from);
+    if (size > 0) std::memcpy(dst, from, size);
+    return dst + size;
+}
+
+// Walks the characters of [q, end) onto `line`, breaking it wherever it grows
+// past `width` columns and writing what it breaks off at dst. `final` says
+// that nothing after `end` can finish a character, so a sequence cut short
+// there is lone bytes; otherwise the walk stops in front of it. Returns where
+// the walk stopped. The line never holds more than `width` columns between
+// characters.
+const Byte* wrapWalk(PendingLine& line, const Byte* q, const Byte* const end, bool final,
+                     std::size_t width, char*& dst) {
+    while (q < end) {
+#if defined(__SSE2__)
+        // The ASCII bytes at q that still fit on the line, sixteen at a time.
+        if (end - q >= 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+            const auto high = static_cast<unsigned>(_mm_movemask_epi8(block));
+            const std::size_t ascii =
+                high != 0 ? static_cast<std::size_t>(__builtin_ctz(high)) : 16;
+            const std::size_t take = std::min(ascii, width - line.columns);
+            if (take > 0) {
+                const unsigned spaces = static_cast<unsigned>(_mm_movemask_epi8(
+                                            _mm_cmpeq_epi8(block, _mm_set1_epi8(' ')))) &
+                                        ((1u << take) - 1);
+                if (spaces != 0) {
+                    const auto last = static_cast<std::size_t>(31 - __builtin_clz(spaces));
+                    line.space = q + last + 1;
+                    line.spaceColumns = line.columns + last + 1;
+                }
+                line.columns += take;
+                q += take;
+                continue;
+            }
+        }
+#endif
+        Utf8Step step{1, *q, false};
+        if (*q >= 0x80) {
+            step = final ? utf8::stepTo(q, end) : utf8Step(q, end);
+            if (step.length == 0) break;
+        }
+        const Byte* const charStart = q;
+        const std::size_t charCols = utf8::columnsOf(charStart, step);
+        q += step.length;
+        line.columns += charCols;
+        if (*charStart == ' ') {
+            line.space = q;
+            line.spaceColumns = line.columns;
+        }
+        while (line.columns > width) {
+            // Everything before this character fits, so without a space the
+            // line breaks in front of it; a character wider than the line by
+            // itself gets a line of its own.
+            const Byte* cut = q;
+            std::size_t cutColumns = line.columns;
+            if (line.space) {
+                cut = line.space;
+                cutColumns = line.spaceColumns;
+            } else if (charStart > line.start) {
+                cut = charStart;
+                cutColumns = line.columns - charCols;
+            }
+            dst = putBytes(dst, line.start, cut);
+            dst[0] = '\r';
+            dst[1] = '\n';
+            dst += 2;
+            line.start = cut;
+            line.columns -= cutColumns;
+            line.space = nullptr;
+            line.spaceColumns = 0;
+        }
+    }
+    return q;
+}
+
 }  // namespace
 
-TWordWrap::TWordWrap(std::unique_ptr<TFilter> next, int width)
-    : TResolveBackspaces(std::move(next)), columnWidth(std::max(width, 1)) {}
+TWordWrap::TWordWrap(std::unique_ptr<TFilter> next, int width, TextEncoding encoding)
+    : TResolveBackspaces(std::move(next), encoding), columnWidth(std::max(width, 1)) {}
 
 bool TWordWrap::processText(std::string_view chunk) {
+    if (encoding == TextEncoding::Utf8) return wrapUtf8(chunk);
     const auto width = static_cast<std::size_t>(columnWidth);
     const char* p = chunk.data();
     const char* const end = p + chunk.size();
@@ -91,6 +180,108 @@ bool TWordWrap::processText(std::string_view chunk) {
         p = lineEnd + 1;
     }
     return pass(std::string_view(start, static_cast<std::size_t>(dst - start)));
+}
+
+void TWordWrap::clearHeldLine() {
+    heldText.clear();
+    heldColumns_ = 0;
+    heldSpace_ = 0;
+    heldSpaceColumns_ = 0;
+}
+
+void TWordWrap::startFile() {
+    clearHeldLine();
+    cut_.clear();
+    TResolveBackspaces::startFile();
+}
+
+bool TWordWrap::wrapUtf8(std::string_view chunk) {
+    const auto width = static_cast<std::size_t>(columnWidth);
+    const Byte* p = scan::bytes(chunk.data());
+    const Byte* const end = p + chunk.size();
+    // As in Windows-1252, every break follows at least one byte and adds two.
+    char* const start = outBuffer(3 * (heldText.size() + cut_.size() + chunk.size()));
+    char* dst = start;
+    // Keeps the line from line.start on, to be continued in the next chunk;
+    // a character cut short at `stop` waits in cut_.
+    const auto holdLine = [&](const PendingLine& line, const Byte* stop, const Byte* bytesEnd) {
+        if (stop < bytesEnd) cut_.hold(stop, bytesEnd);
+        heldColumns_ = line.columns;
+        heldSpace_ = line.space ? static_cast<std::size_t>(line.space - line.start) : 0;
+        heldSpaceColumns_ = line.spaceColumns;
+    };
+    if (!heldText.empty() || !cut_.empty()) {
+        // The held line goes on: join it with its continuation in this chunk
+        // and walk on from where it stopped.
+        const Byte* const lineEnd = scan::findLineEnd(p, end);
+        const std::size_t walked = heldText.size();
+        heldText.append(reinterpret_cast<const char*>(cut_.data()), cut_.size());
+        cut_.clear();
+        heldText.append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(lineEnd - p));
+        const Byte* const base = scan::bytes(heldText.data());
+        const Byte* const joinedEnd = base + heldText.size();
+        PendingLine line{base, heldColumns_, heldSpace_ ? base + heldSpace_ : nullptr,
+                         heldSpaceColumns_};
+        const bool ends = lineEnd < end;
+        const Byte* const stop = wrapWalk(line, base + walked, joinedEnd, ends, width, dst);
+        if (!ends) {
+            holdLine(line, stop, joinedEnd);
+            const auto keep = static_cast<std::size_t>(stop - line.start);
+            heldText.erase(0, static_cast<std::size_t>(line.start - base));
+            heldText.resize(keep);
+            return pass(std::string_view(start, static_cast<std::size_t>(dst - start)));
+        }
+        dst = putBytes(dst, line.start, joinedEnd);
+        *dst++ = static_cast<char>(*lineEnd);
+        clearHeldLine();
+        p = lineEnd + 1;
+    }
+    while (p < end) {
+        const Byte* const lineEnd = scan::findLineEnd(p, end);
+        const bool ends = lineEnd < end;
+        // No line of n bytes is wider than n columns.
+        if (ends && static_cast<std::size_t>(lineEnd - p) <= width) {
+            dst = putBytes(dst, p, lineEnd + 1);
+            p = lineEnd + 1;
+            continue;
+        }
+        PendingLine line{p, 0, nullptr, 0};
+        const Byte* const stop = wrapWalk(line, p, lineEnd, ends, width, dst);
+        if (!ends) {
+            holdLine(line, stop, end);
+            heldText.assign(reinterpret_cast<const char*>(line.start),
+                            static_cast<std::size_t>(stop - line.start));
+            break;
+        }
+        dst = putBytes(dst, line.start, lineEnd + 1);
+        p = lineEnd + 1;
+    }
+    return pass(std::string_view(start, static_cast<std::size_t>(dst - start)));
+}
+
+bool TWordWrap::endFile() {
+    if (cut_.empty()) {
+        const bool written = TResolveBackspaces::endFile();
+        clearHeldLine();
+        return written;
+    }
+    // A character cut short by the end of the file is lone bytes, and they
+    // may still break the line.
+    const std::size_t walked = heldText.size();
+    heldText.append(reinterpret_cast<const char*>(cut_.data()), cut_.size());
+    cut_.clear();
+    char* const start = outBuffer(3 * heldText.size());
+    char* dst = start;
+    const Byte* const base = scan::bytes(heldText.data());
+    const Byte* const joinedEnd = base + heldText.size();
+    PendingLine line{base, heldColumns_, heldSpace_ ? base + heldSpace_ : nullptr,
+                     heldSpaceColumns_};
+    wrapWalk(line, base + walked, joinedEnd, true, static_cast<std::size_t>(columnWidth), dst);
+    dst = putBytes(dst, line.start, joinedEnd);
+    clearHeldLine();
+    const bool written = pass(std::string_view(start, static_cast<std::size_t>(dst - start)));
+    next->endFile();
+    return written;
 }
 
 }  // namespace sieveworks

@@ -47,7 +47,7 @@ TEST(ChainAssembly, TopEntrySeesTheTextFirst) {
     list.push_back(stringEntry(1, "A"));
     list.push_back(searchEntry("", "ignored"));
     list.push_back(stringEntry(1, "B"));
-    list.push_back(std::make_unique<TDescriptionObject>(21));
+    list.push_back(std::make_unique<TDescriptionObject>(23));
     list.push_back(stringEntry(1, "C"));
     const auto head = assembleChain(pointers(list));
     ASSERT_NE(head, nullptr);

@@ -191,14 +191,14 @@ TEST(EntryPanels, DescriptionsOfParameterlessKinds) {
          "convert HTML documents to a readable format"},
         {20, "UUEncode text. Usually used for transmitting binary files inside an email"},
         {0, "<error>"},
-        {21, "<error>"},
+        {23, "<error>"},
     };
     for (const auto& [kind, text] : rows) {
         FakePanels panels;
         TDescriptionObject(kind).objectToPanel(panels);
         EXPECT_EQ(panels.memoText(Memo::filterDescription), text) << kind;
     }
-    for (int kind = 1; kind <= 20; ++kind) {
+    for (int kind = 1; kind <= 22; ++kind) {
         EXPECT_NE(TDescriptionObject(kind).description(), "<error>") << kind;
     }
 }

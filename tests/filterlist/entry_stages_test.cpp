@@ -81,7 +81,9 @@ TEST(EntryStages, ParameterlessKinds) {
         {"19", make<TDescriptionObject>(19), stage<TRemoveMultipleWhitespace>()},
         {"20", make<TDescriptionObject>(20), stage<TUUEncode>()},
         {"0", make<TDescriptionObject>(0), nullptr},
-        {"21", make<TDescriptionObject>(21), nullptr},
+        {"21", make<TDescriptionObject>(21), stage<TWindows1252toUTF8>()},
+        {"22", make<TDescriptionObject>(22), stage<TUTF8toWindows1252>()},
+        {"23", make<TDescriptionObject>(23), nullptr},
     });
 }
 

@@ -56,7 +56,9 @@ TEST(EntryTitles, ParameterlessKinds) {
         {make<TDescriptionObject>(19), "Remove multiple whitespace"},
         {make<TDescriptionObject>(20), "UUEncode text"},
         {make<TDescriptionObject>(0), "<error>"},
-        {make<TDescriptionObject>(21), "<error>"},
+        {make<TDescriptionObject>(21), "Convert Windows-1252 => UTF-8"},
+        {make<TDescriptionObject>(22), "Convert UTF-8 => Windows-1252"},
+        {make<TDescriptionObject>(23), "<error>"},
         {make<TDescriptionObject>(-1), "<error>"},
     });
 }

@@ -86,6 +86,77 @@ TEST(LineLayout, WrapsWords) {
     });
 }
 
+// "é" is two bytes and one column, "中" three bytes and two columns, a
+// combining acute two bytes and no column; in Windows-1252 every byte is a
+// column. "\xE9" alone is a lone byte, one column in both encodings.
+const std::string kE = "\xC3\xA9";
+const std::string kZh = "\xE4\xB8\xAD";
+const std::string kAcute = "\xCC\x81";
+
+TEST(LineLayout, TabsCountColumnsOfUtf8Characters) {
+    const auto utf8 = [](int width) { return stage<TTabsToSpaces>(width, TextEncoding::Utf8); };
+    const auto bytes = [](int width) { return stage<TTabsToSpaces>(width); };
+    const std::string s7(7, ' '), s6(6, ' '), s5(5, ' '), s3(3, ' '), s2(2, ' ');
+    expectCases({
+        {"é, utf8", utf8(8), kE + "\tx", kE + s7 + "x"},
+        {"é, windows-1252", bytes(8), kE + "\tx", kE + s6 + "x"},
+        {"中 takes two columns, utf8", utf8(8), kZh + "\tx", kZh + s6 + "x"},
+        {"中, windows-1252", bytes(8), kZh + "\tx", kZh + s5 + "x"},
+        {"combining mark takes none, utf8", utf8(8), "e" + kAcute + "\tx", "e" + kAcute + s7 + "x"},
+        {"wide character across a stop, utf8", utf8(4), "abc" + kZh + "\tx",
+         "abc" + kZh + s3 + "x"},
+        {"wide character across a stop, windows-1252", bytes(4), "abc" + kZh + "\tx",
+         "abc" + kZh + s2 + "x"},
+        {"lone bytes and utf8 mixed", utf8(8), "\xE9" + kE + "\xE4\xB8\tx",
+         "\xE9" + kE + "\xE4\xB8" + std::string(4, ' ') + "x"},
+        {"second tab and a line end", utf8(4), kZh + kZh + "\t" + kE + "\t\r\n\tx",
+         kZh + kZh + "    " + kE + "   \r\n    x"},
+    });
+}
+
+TEST(LineLayout, SpacesToTabsCountColumnsOfUtf8Characters) {
+    const auto utf8 = [](int width) { return stage<TSpacesToTabs>(width, TextEncoding::Utf8); };
+    const auto bytes = [](int width) { return stage<TSpacesToTabs>(width); };
+    expectCases({
+        {"中 and two spaces fill a cell, utf8", utf8(4), kZh + "  x", kZh + "\tx"},
+        {"中 and two spaces, windows-1252", bytes(4), kZh + "  x", kZh + "\t x"},
+        {"é and three spaces, utf8", utf8(4), kE + "   x", kE + "\tx"},
+        {"é and three spaces, windows-1252", bytes(4), kE + "   x", kE + "\t x"},
+        {"wide character across a stop shortens the next cell", utf8(4), "abc" + kZh + "   x",
+         "abc" + kZh + "\tx"},
+        {"a space with a mark on it is no blank", utf8(3), "ab " + kAcute + "x",
+         "ab " + kAcute + "x"},
+        {"a space with a mark on it, windows-1252", bytes(3), "ab " + kAcute + "x",
+         "ab\t" + kAcute + "x"},
+        {"wide characters at width 1", utf8(1), kZh + " x", kZh + "\tx"},
+        {"full cell at a line end", utf8(4), kZh + "  \n" + kE + "   ", kZh + "\t\n" + kE + "\t"},
+        {"lone bytes are one column each", utf8(4), "\xE9\xE9  x\xE4\xB8", "\xE9\xE9\tx\xE4\xB8"},
+    });
+}
+
+TEST(LineLayout, WordWrapNeverCutsUtf8Characters) {
+    const auto utf8 = [](int width) { return stage<TWordWrap>(width, TextEncoding::Utf8); };
+    const auto bytes = [](int width) { return stage<TWordWrap>(width); };
+    expectCases({
+        {"breaks between characters, utf8", utf8(4), kZh + kZh + kZh, kZh + kZh + "\r\n" + kZh},
+        {"cuts characters, windows-1252", bytes(4), kZh + kZh + kZh,
+         "\xE4\xB8\xAD\xE4\r\n\xB8\xAD\xE4\xB8\r\n\xAD"},
+        {"wide character does not fit the last column", utf8(3), kZh + kZh, kZh + "\r\n" + kZh},
+        {"wide character wider than the line", utf8(1), kZh + "a", kZh + "\r\na"},
+        {"ten columns in fifteen bytes are not broken", utf8(10),
+         kZh + kZh + kZh + kZh + kZh + "\r\nx", kZh + kZh + kZh + kZh + kZh + "\r\nx"},
+        {"at the last space", utf8(5), "aa " + kZh + kZh, "aa \r\n" + kZh + kZh},
+        {"mark stays with its letter", utf8(3), "abe" + kAcute + "x", "abe" + kAcute + "\r\nx"},
+        {"mark moves without its letter, windows-1252", bytes(3), "abe" + kAcute + "x",
+         "abe\r\n" + kAcute + "x"},
+        {"é counts one column", utf8(4), kE + kE + kE + kE + " " + kE,
+         kE + kE + kE + kE + " \r\n" + kE},
+        {"utf8 and lone bytes mixed", utf8(9), "caf" + kE + " caf\xE9 " + kZh,
+         "caf" + kE + " caf\xE9 \r\n" + kZh},
+        {"sequence cut short by the end of the file", utf8(4), "abc\xE4\xB8", "abc\xE4\r\n\xB8"},
+    });
+}
+
 TEST(LineLayout, PrefixesLines) {
     const auto quote = stage<TAddQuotesToSOL>(std::string("> "));
     const auto numbers = stage<TAddLineNumbers>(std::int64_t{100}, std::int64_t{10});

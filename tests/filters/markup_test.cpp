@@ -42,5 +42,28 @@ TEST(Markup, Backspaces) {
     });
 }
 
+TEST(Markup, BackspacesEraseWholeUtf8Characters) {
+    const auto utf8 = stage<TResolveBackspaces>(TextEncoding::Utf8);
+    const auto bytes = stage<TResolveBackspaces>();
+    const std::string e = "\xC3\xA9", zh = "\xE4\xB8\xAD", acute = "\xCC\x81";
+    // Ten bytes go out at 101 held; the tenth is inside 中 here.
+    const std::string straddle =
+        std::string(9, 'a') + zh + std::string(89, 'b') + std::string(100, '\b') + "x";
+    expectCases({
+        {"BS after é, utf8", utf8, "caf" + e + "\b", "caf"},
+        {"BS after é, windows-1252", bytes, "caf" + e + "\b", "caf\xC3"},
+        {"BS after 中", utf8, zh + "\bx", "x"},
+        {"BS after a four-byte character", utf8, "a\xF0\x9F\x98\x80\b", "a"},
+        {"a combining mark is a character of its own", utf8, "e" + acute + "\b", "e"},
+        {"lone byte", utf8, "a\xE9\b", "a"},
+        {"sequence cut short by the backspace", utf8, "\xE4\xB8\b", "\xE4"},
+        {"utf8 after lone bytes", utf8, "\xE9" + e + "\b\b", ""},
+        {"character across the release point goes out whole, utf8", utf8, straddle,
+         std::string(9, 'a') + zh + "x"},
+        {"character across the release point, windows-1252", bytes, straddle,
+         std::string(9, 'a') + "\xE4x"},
+    });
+}
+
 }  // namespace
 }  // namespace sieveworks::test

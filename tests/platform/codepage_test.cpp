@@ -155,5 +155,54 @@ TEST(CodePage, OemBoxDrawingBecomesAsciiLinesAndOtherGraphicsQuestionMarks) {
     }
 }
 
+TEST(CodePage, EveryByteComesBackFromItsCharacter) {
+    for (unsigned b = 0; b < 256; ++b) {
+        EXPECT_EQ(kUnicodeToAnsi(kAnsiChars[b]), b) << "ANSI " << hexByte(b);
+        EXPECT_EQ(kUnicodeToOem(kOemChars[b]), b) << "OEM " << hexByte(b);
+    }
+    // The five bytes Windows-1252 leaves undefined stand for C1 controls.
+    for (unsigned b : {0x81, 0x8D, 0x8F, 0x90, 0x9D}) EXPECT_EQ(kAnsiChars[b], b) << hexByte(b);
+    EXPECT_EQ(kAnsiChars[0x80], u'\u20AC');
+    EXPECT_EQ(kOemChars[0xC9], u'\u2554');
+}
+
+TEST(CodePage, CharactersFitLikeTheirBytes) {
+    // Going through Unicode gives the same best fit as the byte tables.
+    for (unsigned b = 0x80; b < 256; ++b) {
+        EXPECT_EQ(kUnicodeToOem(kAnsiChars[b]), kAnsiToOem[b]) << "ANSI " << hexByte(b);
+        EXPECT_EQ(kUnicodeToAnsi(kOemChars[b]), kOemToAnsi[b]) << "OEM " << hexByte(b);
+    }
+}
+
+TEST(CodePage, BestFitOfCharactersNeitherPageHas) {
+    struct Row {
+        char32_t cp;
+        std::uint8_t ansi;
+        std::uint8_t oem;
+    };
+    const Row rows[] = {
+        {U'\u0100', 'A', 'A'},                    // Ā
+        {U'\u1EBF', 'e', 'e'},                    // ế, two marks
+        {U'\u03AC', '?', 0xE0},                   // ά: α is in code page 437
+        {U'\u0416', '?', '?'},                    // Ж
+        {U'\u4E2D', '?', '?'},                    // 中
+        {U'\U0001F600', '?', '?'},                // an emoji
+        {U'\u2501', '-', '-'},                    // ━
+        {U'\u2503', '|', '|'},                    // ┃
+        {U'\u256D', '+', '+'},                    // ╭
+        {U'\u2574', '-', '-'},                    // ╴, a half line
+        {U'\u2500', '-', 0xC4},                   // ─
+        {U'\u0301', kDroppedChar, kDroppedChar},  // combining acute
+        {U'\u20DD', kDroppedChar, kDroppedChar},  // combining enclosing circle
+        {U'\uFEFF', kDroppedChar, kDroppedChar},  // byte order mark
+        {U'\u200B', '?', '?'},                    // zero width space
+        {U'\U0010FFFF', '?', '?'},
+    };
+    for (const auto& [cp, ansi, oem] : rows) {
+        EXPECT_EQ(kUnicodeToAnsi(cp), ansi) << "U+" << std::hex << static_cast<unsigned>(cp);
+        EXPECT_EQ(kUnicodeToOem(cp), oem) << "U+" << std::hex << static_cast<unsigned>(cp);
+    }
+}
+
 }  // namespace
 }  // namespace sieveworks

@@ -34,6 +34,7 @@ TUserDefined::Cells expandingCells() {
 }
 
 using I64 = std::int64_t;
+constexpr TextEncoding kUtf8 = TextEncoding::Utf8;
 
 std::vector<Entry> makeEveryStage(TextEncoding encoding) {
     const TextEncoding e = encoding;
@@ -94,6 +95,20 @@ std::vector<Entry> makeEveryStage(TextEncoding encoding) {
         entry<TUserDefined>("UserDefined", expandingCells()),
         entry<TAddAtStartOfFile>("AddAtStartOfFile", std::string("<start>")),
         entry<TAddAtEndOfFile>("AddAtEndOfFile", std::string("<end>")),
+        // Columns, backspaces and character sets in UTF-8, and the two
+        // conversions between the text encodings.
+        entry<TTabsToSpaces>("TabsToSpaces utf8", 8, kUtf8),
+        entry<TTabsToSpaces>("TabsToSpaces wide utf8", 100, kUtf8),
+        entry<TSpacesToTabs>("SpacesToTabs utf8", 4, kUtf8),
+        entry<TSpacesToTabs>("SpacesToTabs wide utf8", 100, kUtf8),
+        entry<TWordWrap>("WordWrap utf8", 20, kUtf8),
+        entry<TWordWrap>("WordWrap wide utf8", 200, kUtf8),
+        entry<TResolveBackspaces>("ResolveBackspaces utf8", kUtf8),
+        entry<TTranslateDrawing>("TranslateDrawing utf8", kUtf8),
+        entry<TANSItoOEM>("ANSItoOEM utf8", kUtf8),
+        entry<TOEMtoANSI>("OEMtoANSI utf8", kUtf8),
+        entry<TWindows1252toUTF8>("Windows1252toUTF8"),
+        entry<TUTF8toWindows1252>("UTF8toWindows1252"),
     };
 }
 

@@ -1,0 +1,270 @@
+// Characters of UTF-8 text as the stages meet them: in chunks, with lone
+// bytes among them (see platform/utf8.h for how bytes are cut into
+// characters).
+//
+// A chunk may end inside a sequence that is well formed so far; only the
+// next bytes decide whether it is one character or lone bytes. A stage keeps
+// those bytes in a Utf8Carry, lets it finish them with the start of the next
+// chunk, and at the end of the file takes them as the lone bytes they then
+// are. So the characters a stage sees never depend on where chunks were cut.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/utf8.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace sieveworks::utf8 {
+
+using Byte = unsigned char;
+
+inline bool isContinuation(Byte b) { return (b & 0xC0) == 0x80; }
+
+// utf8Step for text that ends for good at `end` (a line end or another ASCII
+// byte follows, or nothing will): a sequence cut short there is lone bytes.
+inline Utf8Step stepTo(const Byte* p, const Byte* end) {
+    const Utf8Step step = utf8Step(p, end);
+    return step.length != 0 ? step : Utf8Step{1, *p, true};
+}
+
+// The first byte from 0x80 on in [p, end), or end.
+inline const Byte* findHigh(const Byte* p, const Byte* end) {
+#if defined(__SSE2__)
+    while (end - p >= 16) {
+        const auto mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+        if (mask != 0) return p + __builtin_ctz(mask);
+        p += 16;
+    }
+#endif
+    while (p < end && *p < 0x80) ++p;
+    return p;
+}
+
+// The start of the last character of [begin, end), which is not empty.
+// `begin` is the start of a character and [begin, end) ends for good (see
+// stepTo). A lead byte always starts a character, so the last one is found
+// from the end without decoding the text before it.
+inline const Byte* lastCharStart(const Byte* begin, const Byte* end) {
+    const Byte* last = end - 1;
+    if (!isContinuation(*last)) return last;
+    const Byte* lead = last;
+    while (lead > begin && last - lead < 3 && isContinuation(*lead)) --lead;
+    if (!isContinuation(*lead) && stepTo(lead, end).length == static_cast<std::size_t>(end - lead))
+        return lead;
+    return last;
+}
+
+// The end of the character that holds the byte at `at`: `at` itself when a
+// character starts there. The character must lie whole in [begin, end), and
+// `begin` must start a character.
+inline const Byte* charEnd(const Byte* begin, const Byte* at, const Byte* end) {
+    if (!isContinuation(*at)) return at;
+    const Byte* lead = at;
+    while (lead > begin && at - lead < 3 && isContinuation(*lead)) --lead;
+    if (isContinuation(*lead)) return at;
+    const Byte* const after = lead + stepTo(lead, end).length;
+    return after > at ? after : at;
+}
+
+// The characters that lie whole in the first `limit` bytes (at most
+// kWindow) at p, when those bytes hold only ASCII and well-formed sequences:
+// the cheap way through text that needs no decoding byte by byte. Bit i of a
+// mask stands for p[i].
+inline constexpr unsigned kWindow = 32;
+
+struct Utf8Window {
+    unsigned length = 0;  // bytes taken, up to the last whole character; 0: decode by hand
+    unsigned starts = 0;  // the bytes that start a character
+    unsigned high = 0;    // the bytes from 0x80 on
+    unsigned byHand = 1;  // with length 0: how many bytes to decode by hand before trying again
+};
+
+inline unsigned lowBits(unsigned n) { return n >= 32 ? ~0u : (1u << n) - 1; }
+
+inline unsigned bitCount(unsigned x) {
+    // __builtin_popcount is a library call on processors the build does not
+    // assume.
+    x = x - (x >> 1 & 0x55555555u);
+    x = (x & 0x33333333u) + (x >> 2 & 0x33333333u);
+    x = (x + (x >> 4)) & 0x0F0F0F0Fu;
+    return (x * 0x01010101u) >> 24;
+}
+
+#if defined(__SSE2__)
+// Bytes as signed values: 0x80 is -128, 0xFF is -1.
+inline __m128i signedBytes(int b) { return _mm_set1_epi8(static_cast<char>(b)); }
+inline unsigned maskOf(__m128i v) { return static_cast<unsigned>(_mm_movemask_epi8(v)); }
+inline __m128i load16(const Byte* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+// The bytes of p[0, 16) that can never be well formed where they stand, as
+// far as the byte and the one after it tell: C0, C1, F5-FF, and E0, ED, F0,
+// F4 followed by a byte that makes an overlong form, a surrogate or a code
+// point beyond U+10FFFF.
+inline unsigned neverWellFormed(const Byte* p) {
+    const __m128i v = load16(p);
+    const __m128i next = load16(p + 1);
+    const __m128i never =
+        _mm_or_si128(_mm_cmpeq_epi8(_mm_and_si128(v, signedBytes(0xFE)), signedBytes(0xC0)),
+                     _mm_cmpgt_epi8(v, signedBytes(0xF4)));
+    const __m128i outOfRange =
+        _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(v, signedBytes(0xE0)),
+                                                _mm_cmpgt_epi8(signedBytes(0xA0), next)),
+                                  _mm_and_si128(_mm_cmpeq_epi8(v, signedBytes(0xED)),
+                                                _mm_cmpgt_epi8(next, signedBytes(0x9F)))),
+                     _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(v, signedBytes(0xF0)),
+                                                _mm_cmpgt_epi8(signedBytes(0x90), next)),
+                                  _mm_and_si128(_mm_cmpeq_epi8(v, signedBytes(0xF4)),
+                                                _mm_cmpgt_epi8(next, signedBytes(0x8F)))));
+    return maskOf(_mm_or_si128(never, outOfRange)) & maskOf(v);
+}
+
+// Needs kWindow + 1 readable bytes at p: the byte after each lead is looked
+// at too.
+inline Utf8Window utf8Window(const Byte* p, unsigned limit) {
+    const __m128i low = load16(p);
+    const __m128i high = load16(p + 16);
+    const unsigned inLimit = lowBits(limit);
+    const unsigned all = maskOf(low) | maskOf(high) << 16;
+    Utf8Window w;
+    w.high = all & inLimit;
+    if (w.high == 0) {
+        w.length = limit;
+        w.starts = inLimit;
+        return w;
+    }
+    // Bits 6, 5 and 4 of every byte, moved up to bit 7 where movemask sees
+    // them: a byte from 0x80 on is a continuation without bit 6, a lead of
+    // three or more bytes with bit 5, of four with bit 4 too.
+    const auto bitMask = [&](int shift) {
+        return maskOf(_mm_sll_epi16(low, _mm_cvtsi32_si128(shift))) |
+               maskOf(_mm_sll_epi16(high, _mm_cvtsi32_si128(shift))) << 16;
+    };
+    const unsigned bit6 = bitMask(1);
+    const unsigned bit5 = bitMask(2);
+    const unsigned bit4 = bitMask(3);
+    const unsigned cont = all & ~bit6;
+    const unsigned long3 = bit5;
+    const unsigned long4 = bit5 & bit4;
+    const unsigned never = neverWellFormed(p) | neverWellFormed(p + 16) << 16;
+    // The bytes that are not part of a whole, well-formed character among
+    // the first n, where the last character that reaches past n is left
+    // out: cut says up to where.
+    const auto lonesIn = [&](unsigned n, unsigned& cut) {
+        const unsigned leads = all & bit6 & lowBits(n);
+        const auto last = static_cast<unsigned>(31 - __builtin_clz(leads | 1u));
+        const unsigned lastLength = 2 + (long3 >> last & 1u) + (long4 >> last & 1u);
+        cut = leads != 0 && last + lastLength > n ? last : n;
+        const unsigned taken = lowBits(cut);
+        const unsigned leadsTaken = leads & taken;
+        // A continuation is expected after every lead, up to three after the
+        // long ones; only the last lead can reach past n, and that one is
+        // left out.
+        const unsigned expected =
+            leadsTaken << 1 | (leadsTaken & long3) << 2 | (leadsTaken & long4) << 3;
+        return (expected & ~taken) | ((cont & taken) ^ expected) | (never & taken);
+    };
+    unsigned cut = 0;
+    const unsigned lone = lonesIn(limit, cut);
+    if (lone != 0) {
+        // Characters that start three bytes or more before the first
+        // trouble are whole and well formed.
+        const auto trouble = static_cast<unsigned>(__builtin_ctz(lone));
+        if (trouble < 4 || lonesIn(trouble - 3, cut) != 0 || cut == 0) {
+            w.length = 0;
+            w.byHand = trouble + 1;
+            return w;
+        }
+    }
+    const unsigned taken = lowBits(cut);
+    w.length = cut;
+    w.starts = ~cont & taken;
+    w.high &= taken;
+    return w;
+}
+#else
+inline Utf8Window utf8Window(const Byte*, unsigned) { return {}; }
+#endif
+
+// The code point of the well-formed sequence of two to four bytes at p.
+inline char32_t decodeSequence(const Byte* p) {
+    if (p[0] < 0xE0) return char32_t(p[0] & 0x1F) << 6 | (p[1] & 0x3F);
+    if (p[0] < 0xF0)
+        return char32_t(p[0] & 0x0F) << 12 | char32_t(p[1] & 0x3F) << 6 | (p[2] & 0x3F);
+    return char32_t(p[0] & 0x07) << 18 | char32_t(p[1] & 0x3F) << 12 | char32_t(p[2] & 0x3F) << 6 |
+           (p[3] & 0x3F);
+}
+
+// The first bytes of a sequence that a chunk ended inside: at most three,
+// well formed so far.
+class Utf8Carry {
+  public:
+    bool empty() const { return size_ == 0; }
+    std::size_t size() const { return size_; }
+    const Byte* data() const { return bytes_; }
+    void clear() { size_ = 0; }
+
+    // Keeps [from, end): the bytes from the start of a sequence that utf8Step
+    // found cut short by the end of the chunk.
+    void hold(const Byte* from, const Byte* end) {
+        const auto n = static_cast<std::size_t>(end - from);
+        std::memcpy(bytes_ + size_, from, n);
+        size_ = static_cast<std::uint8_t>(size_ + n);
+    }
+
+    // Finishes the held bytes with the first bytes of the next chunk [p,
+    // end): calls each(bytes, step) for every character that starts in the
+    // held bytes (`bytes` points at a copy of its bytes) and returns how many
+    // bytes of the chunk those characters took. When the chunk ends before
+    // the held sequence is decided, its bytes are held too, nothing is
+    // called, and the whole chunk is taken.
+    template <typename Each>
+    std::size_t resume(const Byte* p, const Byte* end, Each&& each) {
+        if (size_ == 0) return 0;
+        Byte joined[7];
+        const std::size_t held = size_;
+        const std::size_t taken = std::min<std::size_t>(4, static_cast<std::size_t>(end - p));
+        std::memcpy(joined, bytes_, held);
+        if (taken > 0) std::memcpy(joined + held, p, taken);
+        const Byte* const joinedEnd = joined + held + taken;
+        // Every character that starts in the held bytes ends within three
+        // bytes of the chunk, so four are enough to decide, unless the chunk
+        // is shorter than that.
+        const Byte* at = joined;
+        while (at < joined + held) {
+            const Utf8Step step = utf8Step(at, joinedEnd);
+            if (step.length == 0) {
+                const auto rest = static_cast<std::size_t>(joinedEnd - at);
+                std::memmove(bytes_, at, rest);
+                size_ = static_cast<std::uint8_t>(rest);
+                return taken;
+            }
+            each(at, step);
+            at += step.length;
+        }
+        size_ = 0;
+        return static_cast<std::size_t>(at - (joined + held));
+    }
+
+    // At the end of the file the held bytes are lone bytes: calls each(bytes,
+    // step) for every one of them and empties the carry.
+    template <typename Each>
+    void finish(Each&& each) {
+        for (std::size_t i = 0; i < size_; ++i) each(bytes_ + i, Utf8Step{1, bytes_[i], true});
+        size_ = 0;
+    }
+
+  private:
+    Byte bytes_[3];
+    std::uint8_t size_ = 0;
+};
+
+}  // namespace sieveworks::utf8
