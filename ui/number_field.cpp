@@ -13,9 +13,6 @@ NumberField::NumberField(NumberBox box, QWidget* parent) : QSpinBox(parent), box
     setSingleStep(range.step);
     setValue(range.start);
     setAccelerated(true);
-    // A text that fixup cannot make a number (none: fixup always can) would
-    // otherwise snap back to the last value, which the rule does not read.
-    setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
     lineEdit()->setAcceptDrops(false);
 }
 
@@ -31,6 +28,8 @@ void NumberField::setHint(const QString& hint) {
     lineEdit()->setStatusTip(hint);
 }
 
+// Called when the user leaves a text that is not a number of the range: it
+// becomes the number it reads as, where QSpinBox would restore its last value.
 void NumberField::fixup(QString& input) const {
     input = QString::number(numberBoxValue(box_, fromQt(input.trimmed())));
 }
