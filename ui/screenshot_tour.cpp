@@ -4,6 +4,7 @@
 // display (`./dev screenshots` starts it under Xvfb), from a scratch folder and with scratch
 // settings folders: it adds the files of the current folder to the file list.
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QMenuBar>
 #include <QPixmap>
@@ -73,6 +74,8 @@ bool panelTour(MainWindow& window, const QRect& frame, const QString& folder) {
         choose(window, caption);
     }
     EditorArea& area = *window.filtersPage->editorArea;
+    // The pointer off the window, so no control's hint fills the status bar.
+    QCursor::setPos(window.frameGeometry().bottomRight() + QPoint(20, 20));
     bool saved = true;
     const auto shot = [&](const char* name) {
         saved &= save(frame, folder + QStringLiteral("/panel-%1.png").arg(QLatin1String(name)));
