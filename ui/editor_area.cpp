@@ -27,32 +27,40 @@ EditorArea::EditorArea(QWidget* parent) : QStackedWidget(parent) {
 
 void EditorArea::connectModel(MainWindowModel& model, MessageBoxes& boxes, FileDialogs& dialogs,
                               std::string translationSaveFolder) {
+    disconnectModel();
+    modelLink_ = new QObject(this);
+    QObject* link = modelLink_;
     FilterListPage& page = model.filterPage();
     const auto fieldChanged = [&page] { page.fieldChanged(); };
     for (NumberBox box : {NumberBox::numberField, NumberBox::firstLineNumber,
                           NumberBox::lineNumberIncrement, NumberBox::fixedLineLength}) {
-        connect(numberBox(box), &QSpinBox::textChanged, this, fieldChanged);
+        connect(numberBox(box), &QSpinBox::textChanged, link, fieldChanged);
     }
-    connect(textBox(TextBox::stringField), &QLineEdit::textChanged, this, fieldChanged);
+    connect(textBox(TextBox::stringField), &QLineEdit::textChanged, link, fieldChanged);
     for (CheckBox box :
          {CheckBox::caseSensitiveMatch, CheckBox::wholeWord, CheckBox::removeExtraneous}) {
-        connect(checkBox(box), &QCheckBox::clicked, this, fieldChanged);
+        connect(checkBox(box), &QCheckBox::clicked, link, fieldChanged);
     }
-    connect(radioGroup(RadioGroup::convertTo), &ChoiceGroup::itemClicked, this, fieldChanged);
-    connect(radioGroup(RadioGroup::convertFrom), &ChoiceGroup::itemClicked, this,
+    connect(radioGroup(RadioGroup::convertTo), &ChoiceGroup::itemClicked, link, fieldChanged);
+    connect(radioGroup(RadioGroup::convertFrom), &ChoiceGroup::itemClicked, link,
             [&page] { page.convertFromClick(); });
-    connect(pnUserPanel->userReplacement, &TranslationGridWidget::touched, this, fieldChanged);
+    connect(pnUserPanel->userReplacement, &TranslationGridWidget::touched, link, fieldChanged);
 
     EntryTextBox* search = textBox(TextBox::searchString);
     EntryTextBox* replace = textBox(TextBox::replaceString);
     const auto searchChanged = [&page, search, replace] {
         page.searchStringChange(search->isModified() || replace->isModified());
     };
-    connect(search, &QLineEdit::textChanged, this, searchChanged);
-    connect(replace, &QLineEdit::textChanged, this, searchChanged);
+    connect(search, &QLineEdit::textChanged, link, searchChanged);
+    connect(replace, &QLineEdit::textChanged, link, searchChanged);
 
     pnUserPanel->connectCommands(model.translationHost(), boxes, dialogs,
                                  std::move(translationSaveFolder));
+}
+
+void EditorArea::disconnectModel() {
+    delete modelLink_;
+    modelLink_ = nullptr;
 }
 
 void EditorArea::bringToFront(sieveworks::Panel panel) { setCurrentIndex(static_cast<int>(panel)); }

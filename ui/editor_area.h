@@ -31,6 +31,10 @@ class EditorArea final : public QStackedWidget, public EditorPanels {
     // where the translation panel saves a table without a writable folder.
     void connectModel(MainWindowModel& model, MessageBoxes& boxes, FileDialogs& dialogs,
                       std::string translationSaveFolder);
+    // Reports nothing from now on. The window calls it before the model goes:
+    // the panels outlive it, and a box that loses the focus while they are
+    // taken down still reports its last edit.
+    void disconnectModel();
 
     // Panel is qualified throughout: inside a QFrame it names QFrame::Panel.
     QWidget* panel(sieveworks::Panel panel) const { return widget(static_cast<int>(panel)); }
@@ -71,6 +75,10 @@ class EditorArea final : public QStackedWidget, public EditorPanels {
     SearchPanel* pnSearchPanel;
     EOLPanel* pnEOLPanel;
     TranslationPanel* pnUserPanel;
+
+  private:
+    // The context of every connection to the model, so they go with it.
+    QObject* modelLink_ = nullptr;
 };
 
 }  // namespace sieveworks::ui

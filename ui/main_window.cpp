@@ -78,7 +78,11 @@ MainWindow::MainWindow(MainWindowSetup setup)
     filtersPage->listBox->setFocus();
 }
 
-MainWindow::~MainWindow() { FormDestroy(); }
+MainWindow::~MainWindow() {
+    FormDestroy();
+    // The model goes before the widgets do.
+    filtersPage->editorArea->disconnectModel();
+}
 
 QWidget* MainWindow::makeBottomPanel() {
     const DesignScale scale(fontMetrics());

@@ -288,6 +288,16 @@ class EditorPanelsTest : public QObject {
         QCOMPARE(area().pnSearchPanel->searchString->text(), QString("two"));
     }
 
+    // The box corrects its text as it loses the focus, also while the window
+    // is taken down after the model (an AddressSanitizer build sees it).
+    void closingTheWindowWhileANumberIsEditedReportsNothingLate() {
+        add("&Word wrap");
+        click(1);
+        retype(area().pnNumberPanel->numberField, "");
+        QVERIFY(area().pnNumberPanel->numberField->hasFocus());
+        f.reset();
+    }
+
     void userEditsRaiseTheChangeCheck_data() {
         QTest::addColumn<int>("row");
         for (int row = 0; row < static_cast<int>(editRows().size()); ++row) {
