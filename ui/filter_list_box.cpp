@@ -63,7 +63,7 @@ void FilterListBox::keyPressEvent(QKeyEvent* event) {
 }
 
 QItemSelectionModel::SelectionFlags FilterListBox::selectionCommand(const QModelIndex& index,
-                                                                    const QEvent*) const {
+                                                                   const QEvent*) const {
     return index.isValid() ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::NoUpdate;
 }
 

@@ -142,7 +142,8 @@ class FilesAndOptionsTest : public QObject {
         QTest::mouseClick(window().filesPage->saveToFileButton, Qt::LeftButton);
         QCOMPARE(f->dialogs.back().title, QString("Save File List"));
         QCOMPARE(window().statusText->text(), "Saving to " + toQt(list) + ".txt");
-        QCOMPARE(sieveworks::test::readFile(list + ".txt"), std::string("a\r\n/data/*.txt\r\n"));
+        QCOMPARE(sieveworks::test::readFile(list + ".txt"),
+                 std::string("a\r\n/data/*.txt\r\n"));
 
         // A blank line names no file: it is skipped, not added as an item.
         const std::string lf = f->sandbox.file("lf.txt", "x\n\ny\n");
