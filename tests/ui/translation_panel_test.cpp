@@ -4,6 +4,7 @@
 // that translation files are found in.
 #include <QAction>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTest>
 #include <filesystem>
 
@@ -286,6 +287,20 @@ class TranslationPanelTest : public QObject {
         f->dialogChoices.push_back({toQt(saved)});
         QTest::mouseClick(panel().saveUserDefined, Qt::LeftButton);
         QCOMPARE(f->dialogs.back().fileName, toQt(saved));
+    }
+
+    // Handed a folder, Qt's dialog would offer the folder's own name as the
+    // file name.
+    void aDialogStartedInAFolderOffersNoName() {
+        std::filesystem::create_directories(userFolder());
+        DialogRequest request;
+        request.kind = DialogRequest::Kind::save;
+        request.fileName = toQt(userFolder());
+        const FileDialog dialog(&window(), request);
+        QCOMPARE(dialog.directory().absolutePath() + "/", toQt(userFolder()));
+        const auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+        QVERIFY(name);
+        QVERIFY2(name->text().isEmpty(), qPrintable(name->text()));
     }
 
     void theSaveDialogProposesAWritableFolder_data() {
