@@ -67,7 +67,11 @@ FileDialog::FileDialog(QWidget* parent, const DialogRequest& request)
         setAcceptMode(QFileDialog::AcceptSave);
         setFileMode(QFileDialog::AnyFile);
     }
-    if (!request.fileName.isEmpty()) selectFile(request.fileName);
+    if (request.fileName.endsWith(QLatin1Char('/'))) {
+        setDirectory(request.fileName);
+    } else if (!request.fileName.isEmpty()) {
+        selectFile(request.fileName);
+    }
 }
 
 void FileDialog::accept() {

@@ -31,7 +31,7 @@ struct DialogRequest {
     QString title;
     std::vector<NameFilter> filters;
     QString defaultSuffix;  // without its dot, as QFileDialog takes it
-    QString fileName;       // the name the dialog starts with
+    QString fileName;       // the name the dialog starts with; ending in "/", its folder
     bool allowMultiple = false;
     QString refusal;  // why the last choice was refused; empty at first
 };

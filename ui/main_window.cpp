@@ -14,9 +14,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "filterlist/translation_menu.h"
 #include "ui/design_scale.h"
 #include "ui/qt_text.h"
+#include "ui/translation_folders.h"
 #include "ui/window_texts.h"
 
 namespace sieveworks::ui {
@@ -65,18 +65,24 @@ MainWindow::MainWindow(MainWindowSetup setup)
         });
 
     model_ = std::make_unique<MainWindowModel>(
-        FrontEnd{*this, *filtersPage->listBox, *filesPage->fileList, panels_, boxes_, *this,
-                 dialogs_, runHost_},
+        FrontEnd{*this, *filtersPage->listBox, *filesPage->fileList, *filtersPage->editorArea,
+                 boxes_, *this, dialogs_, runHost_},
         setup_.store);
     filtersPage->listBox->setModel(model_.get());
     filesPage->fileList->setModel(model_.get());
+    filtersPage->editorArea->connectModel(*model_, boxes_, dialogs_,
+                                          translationFoldersOf(setup_.translationFolder).own);
     connectControls();
     model_->FormCreate();
     placeOnScreen();
     filtersPage->listBox->setFocus();
 }
 
-MainWindow::~MainWindow() { FormDestroy(); }
+MainWindow::~MainWindow() {
+    FormDestroy();
+    // The model goes before the widgets do.
+    filtersPage->editorArea->disconnectModel();
+}
 
 QWidget* MainWindow::makeBottomPanel() {
     const DesignScale scale(fontMetrics());
@@ -209,7 +215,8 @@ void MainWindow::bringToUser() {
 }
 
 void MainWindow::rebuildUserDefinedMenu() {
-    menus_->setTranslationItems(listTranslationFiles(setup_.translationFolder));
+    menus_->setTranslationItems(
+        listTranslationMenu(translationFoldersOf(setup_.translationFolder)));
 }
 
 void MainWindow::requestQuit() {

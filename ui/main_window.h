@@ -25,7 +25,6 @@
 
 #include "app/front_end.h"
 #include "app/main_window_model.h"
-#include "filterlist/memory_panels.h"
 #include "settings/settings_store.h"
 #include "ui/file_dialogs.h"
 #include "ui/main_menus.h"
@@ -37,7 +36,9 @@ namespace sieveworks::ui {
 
 struct MainWindowSetup {
     SettingsStore store;
-    // Where the "&User defined" menu looks for translation files.
+    // The program's folder. The "&User defined" menu lists the translation
+    // files in it, in ../share/sieveworks/ beside it and in the user's own
+    // folder (ui/translation_folders.h).
     std::string translationFolder;
     // View: opens an item in its application; by default the desktop's.
     std::function<void(const std::string& item)> openFile = {};
@@ -101,7 +102,6 @@ class MainWindow final : public QMainWindow, public WindowView, public StatusLin
     void menuItemChosen(const MenuItem& item);
 
     MainWindowSetup setup_;
-    MemoryPanels panels_;
     QtMessageBoxes boxes_;
     QtFileDialogs dialogs_;
     RunHost runHost_;

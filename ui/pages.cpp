@@ -26,30 +26,14 @@ QPushButton* button(QWidget* parent, const ControlText& text) {
     return pushButton;
 }
 
-QString generalPanelText() {
-    QString text;
-    for (const std::string_view line : kGeneralPanelLines) {
-        if (line.empty()) {
-            text += QStringLiteral("\n\n");
-        } else {
-            text += toQt(line);
-        }
-    }
-    return text.trimmed();
-}
-
 }  // namespace
 
 FiltersPage::FiltersPage(QWidget* parent) : QWidget(parent) {
     const DesignScale scale(fontMetrics());
     listBox = new FilterListBox(this);
     listBox->setMinimumWidth(scale.width(197));
-    editorArea = new QStackedWidget(this);
-    generalPanel = new QPlainTextEdit(generalPanelText(), editorArea);
-    generalPanel->setReadOnly(true);
-    generalPanel->setFocusPolicy(Qt::NoFocus);
-    generalPanel->setAcceptDrops(false);
-    editorArea->addWidget(generalPanel);
+    editorArea = new EditorArea(this);
+    generalPanel = editorArea->pnOtherPanel->Memo1;
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(listBox, 197);
     layout->addWidget(editorArea, 526 - 197);

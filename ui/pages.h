@@ -15,6 +15,7 @@
 #include <array>
 
 #include "app/file_options.h"
+#include "ui/editor_area.h"
 #include "ui/file_list_box.h"
 #include "ui/filter_list_box.h"
 
@@ -27,7 +28,7 @@ class FiltersPage final : public QWidget {
     explicit FiltersPage(QWidget* parent);
 
     FilterListBox* listBox;
-    QStackedWidget* editorArea;
+    EditorArea* editorArea;
     QPlainTextEdit* generalPanel;  // pnOtherPanel's help text
 };
 

@@ -1,9 +1,10 @@
 // sieveworks-screenshots FOLDER: opens the main window in a few prepared
-// states and saves a PNG of each to FOLDER, for the README and for looking
-// at the layout. Run it on a real display (`./dev screenshots` starts it
-// under Xvfb), from a scratch folder and with scratch settings folders: it
-// adds the files of the current folder to the file list.
+// states (the pages, a menu, each editor panel) and saves a PNG of each to
+// FOLDER, for the README and for looking at the layout. Run it on a real
+// display (`./dev screenshots` starts it under Xvfb), from a scratch folder and with scratch
+// settings folders: it adds the files of the current folder to the file list.
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QMenuBar>
 #include <QPixmap>
@@ -47,6 +48,71 @@ bool save(const QRect& area, const QString& file) {
     }
     std::printf("%s\n", qPrintable(file));
     return true;
+}
+
+// Selects the first filter line whose text starts with `start`.
+void selectLine(MainWindow& window, const QString& start) {
+    FilterListBox& list = *window.filtersPage->listBox;
+    for (int row = 0; row < list.count(); ++row) {
+        if (list.item(row)->text().startsWith(start)) {
+            list.setCurrentRow(row);
+            return;
+        }
+    }
+    std::fprintf(stderr, "no filter line %s\n", qPrintable(start));
+}
+
+void typeInto(QWidget* control, const QString& text) {
+    control->setFocus();
+    QTest::keyClicks(control, text);
+}
+
+// Each editor panel with a typical entry selected.
+bool panelTour(MainWindow& window, const QRect& frame, const QString& folder) {
+    for (const char* caption :
+         {"&Word wrap", "Add text to start of &lines", "&Search and replace", "&New translation"}) {
+        choose(window, caption);
+    }
+    EditorArea& area = *window.filtersPage->editorArea;
+    // The pointer off the window, so no control's hint fills the status bar.
+    QCursor::setPos(window.frameGeometry().bottomRight() + QPoint(20, 20));
+    bool saved = true;
+    const auto shot = [&](const char* name) {
+        saved &= save(frame, folder + QStringLiteral("/panel-%1.png").arg(QLatin1String(name)));
+    };
+
+    selectLine(window, QStringLiteral("<input>"));
+    shot("general");
+    selectLine(window, QStringLiteral("Convert to Title Case"));
+    shot("description");
+    selectLine(window, QStringLiteral("Word wrap"));
+    area.pnNumberPanel->numberField->setFocus();
+    shot("number");
+    selectLine(window, QStringLiteral("Add text to start of lines"));
+    typeInto(area.pnStringPanel->stringField, QStringLiteral("> "));
+    shot("text");
+    selectLine(window, QStringLiteral("Add line numbers"));
+    area.pnLineNumberPanel->firstLineNumber->setFocus();
+    shot("line-numbers");
+    selectLine(window, QStringLiteral("Search and replace"));
+    typeInto(area.pnSearchPanel->searchString, QStringLiteral("colour\\009"));
+    typeInto(area.pnSearchPanel->replaceString, QStringLiteral("color"));
+    shot("search");
+    selectLine(window, QStringLiteral("Convert End of Lines"));
+    area.pnEOLPanel->convertFrom->item(4)->click();
+    shot("end-of-line");
+    selectLine(window, QStringLiteral("User defined translation"));
+    TranslationGridWidget& grid = *area.pnUserPanel->userReplacement;
+    grid.scrollToItem(grid.item(60, TranslationGridWidget::kCellColumn),
+                      QAbstractItemView::PositionAtTop);
+    for (int row = 'A'; row <= 'D'; ++row) {
+        grid.setCurrentCell(row, TranslationGridWidget::kCellColumn);
+        typeInto(&grid, QString(QChar(row + 'a' - 'A')));
+    }
+    grid.setCurrentCell('E', TranslationGridWidget::kCellColumn);
+    grid.setRangeSelected(QTableWidgetSelectionRange('E', 0, 'G', 2), true);
+    shot("translation");
+    return saved;
 }
 
 int tour(const QString& folder) {
@@ -103,6 +169,7 @@ int tour(const QString& folder) {
     for (QWidget* popup : QApplication::topLevelWidgets()) {
         if (qobject_cast<QMenu*>(popup)) popup->close();
     }
+    saved &= panelTour(window, frame, folder);
     return saved ? 0 : 1;
 }
 
