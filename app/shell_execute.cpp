@@ -72,10 +72,11 @@ bool ShellExecute::finish(int code) {
 
 bool ShellExecute::openFile(const std::string& target) {
     std::string argument = target;
-    if (!hasUrlScheme(target)) {
+    struct stat info {};
+    // A file whose name looks like an address ("notes:1.txt") is a file.
+    if (!hasUrlScheme(target) || ::stat(target.c_str(), &info) == 0) {
         if (target.empty()) return finish(kExecuteNotFound);
         argument = absolutePath(target);
-        struct stat info {};
         if (::stat(argument.c_str(), &info) != 0) {
             return finish(errno == EACCES ? kExecuteAccessDenied : kExecuteNotFound);
         }

@@ -56,7 +56,9 @@ class ShellExecute {
     void lastExecuteErrorText(std::string& text) const;
 
     // Opens a file, a folder, or an address with a scheme ("https:",
-    // "mailto:") in the application the desktop associates with it.
+    // "mailto:") in the application the desktop associates with it. A
+    // target that names an existing file is that file, whatever it looks
+    // like.
     bool openFile(const std::string& target);
     // Starts the program, found on PATH; 2 when it is not there.
     bool startProgram(const ProgramCommand& command);
