@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "app/files_page.h"
+#include "platform/detached_process.h"
 #include "platform/program_search.h"
 
 namespace sieveworks {
@@ -58,6 +59,11 @@ bool hasUrlScheme(std::string_view target) {
             return false;
     }
     return true;
+}
+
+bool DetachedProcessStarter::startDetached(const std::string& program,
+                                           const std::vector<std::string>& arguments) {
+    return startDetachedProcess(program, arguments);
 }
 
 void ShellExecute::lastExecuteErrorText(std::string& text) const {

@@ -29,7 +29,7 @@ inline constexpr int kExecuteSucceeded = 42;
 // The table's text for `code`, empty for a code not in it.
 std::string_view executeErrorText(int code);
 
-// What starts a process, detached: the desktop program's is QProcess.
+// What starts a process, detached; tests stand in for it.
 class ProcessStarter {
   public:
     virtual ~ProcessStarter() = default;
@@ -37,6 +37,15 @@ class ProcessStarter {
     // the current folder; false when it could not be started.
     virtual bool startDetached(const std::string& program,
                                const std::vector<std::string>& arguments) = 0;
+};
+
+// platform/detached_process.h's: the program starts with no signal blocked
+// and every signal at its default action, whatever this program does with
+// them.
+class DetachedProcessStarter final : public ProcessStarter {
+  public:
+    bool startDetached(const std::string& program,
+                       const std::vector<std::string>& arguments) override;
 };
 
 // A program and the arguments that start it in the wanted mode.

@@ -67,12 +67,14 @@ int runDesktopProgram(QApplication& application, const std::vector<std::string>&
         return true;
     });
     // The handler runs on the signals' own thread; the window thread does
-    // the work. FormDestroy below waits for the cancelled runs.
+    // the work. The event loops end without closing the window, which could
+    // ask to save the filter list; FormDestroy below waits for the cancelled
+    // runs and writes the settings.
     RunHost& runs = window.runHost();
-    const StopHandler stop(stopSignals, [&runs, &window](int) {
-        runs.post([&runs, &window] {
+    const StopHandler stop(stopSignals, [&runs](int) {
+        runs.post([&runs] {
             runs.cancelRuns();
-            window.requestQuit();
+            QCoreApplication::exit(0);
         });
         return true;
     });

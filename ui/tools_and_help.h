@@ -1,5 +1,5 @@
 // The window's side of the "&Tools" and "&Help" commands (app/help_commands.h):
-// the shell over QProcess, the clipboard viewer window and the About box.
+// the shell, the clipboard viewer window and the About box.
 #pragma once
 
 #include <QPointer>
@@ -10,7 +10,6 @@
 #include "app/shell_execute.h"
 #include "ui/clipboard_viewer.h"
 #include "ui/message_boxes.h"
-#include "ui/process_starter.h"
 
 namespace sieveworks::ui {
 
@@ -32,7 +31,7 @@ class ToolsAndHelp final : public HelpHost {
   private:
     QWidget* window_;
     QtMessageBoxes& boxes_;
-    QtProcessStarter starter_;
+    DetachedProcessStarter starter_;
     ShellExecute shell_;
     HelpCommands commands_;
     QPointer<ClipboardViewer> viewer_;
