@@ -89,6 +89,15 @@ std::string shippedFilePath(const std::string& programFolder, std::string_view n
     return exists(installed) ? installed : beside;
 }
 
+std::string shippedFolder(const std::string& programFolder) {
+    const std::string installed =
+        (std::filesystem::path(programFolder) / ".." / "share" / "sieveworks" / "")
+            .lexically_normal()
+            .string();
+    std::error_code error;
+    return std::filesystem::is_directory(installed, error) ? installed : programFolder;
+}
+
 template <typename Action>
 void HelpCommands::spawn(const std::string& message, const std::string& target, Action action) {
     reporting_.statusBarText(message + target);

@@ -50,6 +50,11 @@ std::string helpAddress(int tag);
 // `programFolder` ends with "/".
 std::string shippedFilePath(const std::string& programFolder, std::string_view name);
 
+// The folder of the files shipped with the program: "../share/sieveworks/"
+// beside the program's folder when it exists (an installed program),
+// otherwise the program's folder itself (a build, which copies them there).
+std::string shippedFolder(const std::string& programFolder);
+
 class HelpCommands {
   public:
     HelpCommands(Reporting& reporting, ShellExecute& shell, HelpHost& host,

@@ -4,6 +4,7 @@
 
 #include "app/command_line_host.h"
 #include "app/desktop_shortcut.h"
+#include "app/help_commands.h"
 #include "run/command_line.h"
 #include "run/uninstall.h"
 #include "ui/main_window.h"
@@ -57,7 +58,8 @@ int runDesktopProgram(QApplication& application, const std::vector<std::string>&
 
     writeUninstallEntry(kProductName, programPath());
     const bool firstStart = !storeExists(store);
-    MainWindow window(MainWindowSetup{store, programFolder()});
+    // The "&User defined" menu lists the tables shipped with the program.
+    MainWindow window(MainWindowSetup{store, shippedFolder(programFolder())});
     // An uninstall makes nothing new, a shortcut least of all.
     if (firstStart && !uninstalling) createDesktopIcon(programPath(), programFolder());
     window.show();

@@ -96,6 +96,9 @@ TEST_F(HelpCommandsTest, AnInstalledProgramFindsItsDocumentsInShare) {
     // One beside the program comes first.
     const std::string beside = folder.file("usr/bin/ReadMe.Txt", "manual\n");
     EXPECT_EQ(shippedFilePath(folder / "usr/bin/", "ReadMe.Txt"), beside);
+    // Translation tables come from the one folder.
+    EXPECT_EQ(shippedFolder(folder / "usr/bin/"), folder / "usr/share/sieveworks/");
+    EXPECT_EQ(shippedFolder(folder / "program folder/"), programs);
 }
 
 TEST_F(HelpCommandsTest, FailuresShowTheTargetAndTheShellsText) {
