@@ -26,17 +26,19 @@ SingleInstance::SingleInstance(const QString& folder)
     lock_ = std::make_unique<QLockFile>(lockPath());
     // Stale only when its owner is gone, however old it is.
     lock_->setStaleLockTime(0);
-    first_ = lock_->tryLock(0);
+    locked_ = lock_->tryLock(0);
+    // A folder where no lock can be made at all keeps no copy from running.
+    first_ = locked_ || lock_->error() != QLockFile::LockFailedError;
     server_.setSocketOptions(QLocalServer::UserAccessOption);
 }
 
 SingleInstance::~SingleInstance() {
     server_.close();
-    if (first_) lock_->unlock();
+    if (locked_) lock_->unlock();
 }
 
 bool SingleInstance::listen(std::function<bool()> comeForward) {
-    if (!first_) return false;
+    if (!locked_) return false;
     comeForward_ = std::move(comeForward);
     // Only the lock's holder gets here, so a socket left at the path is a
     // dead copy's.

@@ -32,7 +32,8 @@ class SingleInstance final : public QObject {
     explicit SingleInstance(const QString& folder = {});
     ~SingleInstance() override;
 
-    // Whether this copy holds the lock: no other copy is running.
+    // Whether no other copy is running: this copy holds the lock, or no
+    // lock can be made in the folder (then every copy runs on its own).
     bool isFirst() const { return first_; }
 
     // The first copy: answers every request to come forward with what
@@ -51,6 +52,7 @@ class SingleInstance final : public QObject {
 
     QString folder_;
     std::unique_ptr<QLockFile> lock_;
+    bool locked_ = false;
     bool first_ = false;
     QLocalServer server_;
     std::function<bool()> comeForward_;

@@ -7,6 +7,7 @@
 
 #include "tests/ui/window_fixture.h"
 #include "ui/qt_text.h"
+#include "ui/single_instance.h"
 
 namespace sieveworks::ui::test {
 
@@ -97,6 +98,19 @@ class SingleInstanceTest : public QObject {
         QCOMPARE(first->state(), QProcess::Running);
         first->terminate();
         QVERIFY(first->waitForFinished(15000));
+    }
+
+    void aFolderWithoutRoomForALockStopsNoCopy() {
+        const Sandbox sandbox;
+        sandbox.root.file("a-file", "");
+        const SingleInstance first(toQt(sandbox.root / "a-file/runtime"));
+        QVERIFY(first.isFirst());
+        const SingleInstance second(toQt(sandbox.root / "a-file/runtime"));
+        QVERIFY(second.isFirst());
+        // Where a lock can be made, the second holder is not first.
+        const SingleInstance holder(toQt(sandbox.root / "runtime"));
+        QVERIFY(holder.isFirst());
+        QVERIFY(!SingleInstance(toQt(sandbox.root / "runtime")).isFirst());
     }
 };
 
