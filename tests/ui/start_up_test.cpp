@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 
 #include "run/uninstall.h"
