@@ -14,6 +14,7 @@
 
 #include "run/uninstall.h"
 #include "settings/settings_store.h"
+#include "tests/run/temporaries.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/desktop_program.h"
 #include "ui/qt_text.h"
@@ -114,6 +115,38 @@ class StartUpTest : public QObject {
         QVERIFY(fs::exists(entry));
         const std::string validate = "desktop-file-validate '" + entry.string() + "'";
         QCOMPARE(std::system(validate.c_str()), 0);
+    }
+
+    void aStopSignalCancelsTheRunsAndEndsTheProgramByIt() {
+        const Sandbox sandbox;
+        std::string original;
+        while (original.size() < (64u << 20)) original += "line of sample text\n";
+        const std::string path = sandbox.file("big.txt", original);
+        QProcess program;
+        program.setWorkingDirectory(toQt(sandbox.work));
+        // Many filters, so that the run is still under way when the signal
+        // comes; the original is to be replaced.
+        program.start(QStringLiteral(SIEVEWORKS_PATH),
+                      {"-platform", "offscreen", "/CU", "/CL", "/CT", "/CI", "/CS", "/WW30", "/TS8",
+                       "/ST8", "/AL1,1", "/DW", toQt(path), "/G"});
+        QDeadlineTimer deadline(60000);
+        bool underWay = false;
+        while (!underWay && !deadline.hasExpired() && program.state() != QProcess::NotRunning) {
+            for (const std::string& partial : sieveworks::test::temporariesIn(sandbox.root)) {
+                if (fs::file_size(partial) > 100000) underWay = true;
+            }
+            QTest::qWait(5);
+        }
+        QVERIFY2(underWay, "the run never got under way, or ended before the signal");
+        program.terminate();
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(program.exitCode(), SIGTERM);
+        QVERIFY2(readFile(path) == original, "the original is kept");
+        QVERIFY(sieveworks::test::temporariesIn(sandbox.root).empty());
+        const std::uintmax_t part = fs::file_size(path + ".sWk");
+        QVERIFY2(part > 100000, "the converted part is kept beside it");
+        QVERIFY(fs::exists(sandbox.root / "config/Marrowgate/Sieveworks.json"));
     }
 
     void uninstallAnsweredYesRemovesTheEntryAndTheSettings() {
