@@ -11,6 +11,11 @@ namespace sieveworks {
 // The icon the program's entries name: the icon theme's "sieveworks", which
 // the installation puts in share/icons/hicolor/.
 inline constexpr const char* kIconName = "sieveworks";
+// The comment and categories of the program's menu entry, as the installed
+// packaging/sieveworks.desktop gives them.
+inline constexpr const char* kEntryComment =
+    "Convert text files in bulk: line ends, case, code pages, search and replace";
+inline constexpr const char* kEntryCategories = "Utility;TextTools;";
 
 // A value of a string key (Name=, Path=): backslash, line feed, carriage
 // return and tab written as the format's escapes.

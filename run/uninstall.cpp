@@ -24,16 +24,25 @@ std::filesystem::path uninstallEntryPath() {
 
 std::string uninstallEntryText(const std::string& name, const std::string& programPath) {
     const std::string program = desktopExecArgument(programPath);
+    // It stands in the menu in place of the installed entry of the same
+    // name, so it carries that entry's comment and categories too.
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=" +
            desktopStringValue(name) +
+           "\n"
+           "Comment=" +
+           kEntryComment +
            "\n"
            "Icon=" +
            kIconName +
            "\n"
            "Exec=" +
            program +
+           "\n"
+           "Terminal=false\n"
+           "Categories=" +
+           kEntryCategories +
            "\n"
            "Actions=Uninstall;\n"
            "\n"

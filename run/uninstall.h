@@ -23,7 +23,8 @@ inline constexpr const char* kProductName = "Sieveworks";
 std::filesystem::path uninstallEntryPath();
 
 // The desktop entry's text for the program at `programPath`, naming the
-// program's icon.
+// program's icon. Written in the user's applications folder, it takes the
+// place of the installed entry of the same name in the menu.
 std::string uninstallEntryText(const std::string& name, const std::string& programPath);
 
 // Writes the entry; false (and nothing reported) when it cannot be written.

@@ -41,8 +41,33 @@ for program in sieveworks sieveworks-cli; do
 done
 
 if [ "$gui" = ON ]; then
-    desktop-file-validate "$prefix/share/applications/sieveworks.desktop" ||
-        fail "desktop-file-validate rejects share/applications/sieveworks.desktop"
+    installed=$prefix/share/applications/sieveworks.desktop
+    desktop-file-validate "$installed" || fail "desktop-file-validate rejects $installed"
+    # The entry the program writes at every start stands in the menu in place
+    # of the installed one: it must say the same.
+    mkdir -p "$scratch"/{home,config,data,work}
+    mkdir -m 700 "$scratch/runtime"
+    written=$scratch/data/applications/sieveworks.desktop
+    (cd "$scratch/work" && HOME=$scratch/home XDG_CONFIG_HOME=$scratch/config \
+        XDG_DATA_HOME=$scratch/data XDG_RUNTIME_DIR=$scratch/runtime \
+        exec "$prefix/bin/sieveworks" -platform offscreen >/dev/null 2>&1) &
+    started=$!
+    for _ in $(seq 300); do
+        [ -f "$written" ] && break
+        sleep 0.05
+    done
+    kill -TERM "$started" 2>/dev/null || true
+    wait "$started" || true
+    if [ ! -f "$written" ]; then
+        fail "the installed sieveworks wrote no menu entry"
+    else
+        desktop-file-validate "$written" || fail "desktop-file-validate rejects the entry it writes"
+        main_group() { sed -n '/^\[Desktop Entry\]$/,/^\[/p' "$1"; }
+        for key in Name Comment Icon Categories Terminal; do
+            [ "$(main_group "$installed" | grep "^$key=")" = "$(main_group "$written" | grep "^$key=")" ] ||
+                fail "the written entry's $key differs from the installed entry's"
+        done
+    fi
 fi
 
 # Every switch of --help is in each manual page, and the pages format

@@ -13,8 +13,11 @@ TEST(Uninstall, EntryNamesTheProgramAndItsUninstallAction) {
     const std::filesystem::path entry = dir / "share/applications/sieveworks.desktop";
     ASSERT_TRUE(writeUninstallEntry("Sieveworks", "/opt/sieve works/sieveworks", entry));
     EXPECT_EQ(readFile(entry.string()),
-              "[Desktop Entry]\nType=Application\nName=Sieveworks\nIcon=sieveworks\n"
-              "Exec=\"/opt/sieve works/sieveworks\"\n"
+              "[Desktop Entry]\nType=Application\nName=Sieveworks\n"
+              "Comment=Convert text files in bulk: line ends, case, code pages, search and "
+              "replace\n"
+              "Icon=sieveworks\nExec=\"/opt/sieve works/sieveworks\"\nTerminal=false\n"
+              "Categories=Utility;TextTools;\n"
               "Actions=Uninstall;\n\n[Desktop Action Uninstall]\nName=Uninstall\n"
               "Exec=\"/opt/sieve works/sieveworks\" /uninstall\n");
     dir.file("a-file", "");
