@@ -1,5 +1,6 @@
 #include "app/menu_table.h"
 
+#include "app/help_commands.h"
 #include "app/main_window_model.h"
 #include "filterlist/entry_kinds.h"
 #include "filterlist/translation_menu.h"
@@ -133,15 +134,16 @@ bool menuCommandAvailable(MenuCommand command) {
     switch (command) {
         case print:
         case printerSetup:
-        case startApplication:
-        case openDocument:
-        case openWebPage:
-        case sendMail:
-        case about:
             return false;
         default:
             return true;
     }
+}
+
+bool menuItemAvailable(const MenuItem& item) {
+    if (item.command == openWebPage || item.command == sendMail)
+        return !helpAddress(item.tag).empty();
+    return menuCommandAvailable(item.command);
 }
 
 bool runMenuCommand(MainWindowModel& window, const MenuItem& item) {

@@ -2,10 +2,8 @@
 
 namespace sieveworks {
 
-std::string versionText() { return "Sieveworks v3.2"; }
-
 std::string usageText() {
-    return versionText() +
+    return std::string(versionText()) +
            "\n"
            "Usage: sieveworks-cli [switch | file specification]...\n"
            "Switches add filters, set the options of the next run and start runs, in order;\n"

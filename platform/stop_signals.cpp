@@ -72,7 +72,7 @@ void StopSignals::endIfReceived() const {
     if (const int signal = received_.load()) endBy(signal);
 }
 
-StopHandler::StopHandler(StopSignals& signals, std::function<bool(int)> stop) : signals_(signals) {
+StopHandler::StopHandler(StopSignals& watched, std::function<bool(int)> stop) : signals_(watched) {
     std::lock_guard lock(signals_.mutex_);
     signals_.handler_ = std::move(stop);
 }

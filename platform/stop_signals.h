@@ -53,7 +53,7 @@ class StopSignals {
 // now stop by itself.
 class StopHandler {
   public:
-    StopHandler(StopSignals& signals, std::function<bool(int)> stop);
+    StopHandler(StopSignals& watched, std::function<bool(int)> stop);
     ~StopHandler();
     StopHandler(const StopHandler&) = delete;
     StopHandler& operator=(const StopHandler&) = delete;

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "filterlist/atomic_file.h"
+#include "run/desktop_entry.h"
 
 namespace sieveworks {
 
@@ -22,28 +23,33 @@ std::filesystem::path uninstallEntryPath() {
 }
 
 std::string uninstallEntryText(const std::string& name, const std::string& programPath) {
-    // Desktop entries quote arguments with double quotes; a path with
-    // spaces or quotes must still start the right program.
-    std::string quoted = "\"";
-    for (const char ch : programPath) {
-        if (ch == '"' || ch == '`' || ch == '$' || ch == '\\') quoted += '\\';
-        quoted += ch;
-    }
-    quoted += '"';
+    const std::string program = desktopExecArgument(programPath);
+    // It stands in the menu in place of the installed entry of the same
+    // name, so it carries that entry's comment and categories too.
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=" +
-           name +
+           desktopStringValue(name) +
+           "\n"
+           "Comment=" +
+           kEntryComment +
+           "\n"
+           "Icon=" +
+           kIconName +
            "\n"
            "Exec=" +
-           quoted +
+           program +
+           "\n"
+           "Terminal=false\n"
+           "Categories=" +
+           kEntryCategories +
            "\n"
            "Actions=Uninstall;\n"
            "\n"
            "[Desktop Action Uninstall]\n"
            "Name=Uninstall\n"
            "Exec=" +
-           quoted + " /uninstall\n";
+           program + " /uninstall\n";
 }
 
 bool writeUninstallEntry(const std::string& name, const std::string& programPath,

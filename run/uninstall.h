@@ -22,7 +22,9 @@ inline constexpr const char* kProductName = "Sieveworks";
 // the variable is unset, empty or relative), read from the environment.
 std::filesystem::path uninstallEntryPath();
 
-// The desktop entry's text for the program at `programPath`.
+// The desktop entry's text for the program at `programPath`, naming the
+// program's icon. Written in the user's applications folder, it takes the
+// place of the installed entry of the same name in the menu.
 std::string uninstallEntryText(const std::string& name, const std::string& programPath);
 
 // Writes the entry; false (and nothing reported) when it cannot be written.

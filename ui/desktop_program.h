@@ -1,16 +1,28 @@
-// The desktop program from its start to its end: the main window, the
-// uninstall entry, "/uninstall" as the first argument, the command line, and
-// the event loop until the window closes or the end is requested.
+// The desktop program from its start to its end: one copy at a time, the
+// uninstall entry, the desktop shortcut at the first start, "/uninstall" as
+// the first argument, the command line, and the event loop until the window
+// closes or the end is requested.
+//
+// A copy that finds another running asks it to come forward (which it does
+// only while its title is exactly "Sieveworks") and ends without opening a
+// window or reading its command line, so no run of its own is cut off; only
+// "/uninstall" as its first argument is still carried out.
 #pragma once
 
 #include <QApplication>
 #include <string>
 #include <vector>
 
+#include "platform/stop_signals.h"
+
 namespace sieveworks::ui {
 
 // `arguments` are the program's arguments as the system passed them, before
-// QApplication took its own options out.
-int runDesktopProgram(QApplication& application, const std::vector<std::string>& arguments);
+// QApplication took its own options out. A stop signal (SIGINT, SIGTERM,
+// SIGHUP) cancels the runs under way and ends the program once they have
+// stopped and the settings are written; the caller then ends by the signal
+// (StopSignals::endIfReceived).
+int runDesktopProgram(QApplication& application, const std::vector<std::string>& arguments,
+                      StopSignals& stopSignals);
 
 }  // namespace sieveworks::ui

@@ -34,7 +34,7 @@ void MainMenus::addItems(QMenu& menu, std::span<const MenuItem> items) {
                         QKeySequence(toQt(item.shortcut), QKeySequence::PortableText));
                 }
                 action->setStatusTip(toQt(item.hint));
-                action->setEnabled(menuCommandAvailable(item.command));
+                action->setEnabled(menuItemAvailable(item));
                 QObject::connect(action, &QAction::triggered, action,
                                  [this, &item] { itemChosen_(item); });
                 break;

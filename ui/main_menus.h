@@ -1,7 +1,7 @@
 // The menu bar, built from the table in app/menu_table.h: one QAction per
 // item with its caption, shortcut and hint (as its status tip), disabled when
-// the command is not available yet. The translation file items of "&User
-// defined" are rebuilt in place of the table's slot.
+// the item is not available (menuItemAvailable). The translation file items
+// of "&User defined" are rebuilt in place of the table's slot.
 #pragma once
 
 #include <QAction>

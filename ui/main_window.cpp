@@ -2,8 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QScreen>
@@ -11,10 +9,10 @@
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStatusTipEvent>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "ui/design_scale.h"
+#include "ui/file_drops.h"
 #include "ui/qt_text.h"
 #include "ui/translation_folders.h"
 #include "ui/window_texts.h"
@@ -29,10 +27,6 @@ QPushButton* bottomButton(QWidget* parent, const ControlText& text, const Design
     button->setAutoDefault(true);
     button->setMinimumSize(scale.width(78), scale.height(25));
     return button;
-}
-
-void openInDesktop(const std::string& item) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(pathToQt(item)).absoluteFilePath()));
 }
 
 }  // namespace
@@ -68,6 +62,11 @@ MainWindow::MainWindow(MainWindowSetup setup)
         FrontEnd{*this, *filtersPage->listBox, *filesPage->fileList, *filtersPage->editorArea,
                  boxes_, *this, dialogs_, runHost_},
         setup_.store);
+    toolsAndHelp_ =
+        std::make_unique<ToolsAndHelp>(this, model_->reporting(), boxes_, setup_.documentFolder);
+    new FileDropFilter(this, [this](const std::vector<std::string>& paths) {
+        model_->filesPage().filesDropped(paths);
+    });
     filtersPage->listBox->setModel(model_.get());
     filesPage->fileList->setModel(model_.get());
     filtersPage->editorArea->connectModel(*model_, boxes_, dialogs_,
@@ -138,7 +137,12 @@ void MainWindow::connectControls() {
     connect(filesPage->browseButton, &QPushButton::clicked, this,
             [&files] { files.browseButtonClick(); });
     connect(filesPage->viewButton, &QPushButton::clicked, this, [this, &files] {
-        files.viewButtonClick(setup_.openFile ? setup_.openFile : openInDesktop);
+        if (setup_.openFile) {
+            files.viewButtonClick(setup_.openFile);
+        } else {
+            files.viewButtonClick(
+                [this](const std::string& item) { toolsAndHelp_->shell().openFile(item); });
+        }
     });
     connect(filesPage->loadFromFileButton, &QToolButton::clicked, this,
             [&files] { files.loadFromFileButtonClick(); });
@@ -165,6 +169,7 @@ void MainWindow::menuItemChosen(const MenuItem& item) {
         close();
         return;
     }
+    if (runHelpMenuCommand(toolsAndHelp_->commands(), item)) return;
     runMenuCommand(*model_, item);
 }
 

@@ -9,6 +9,9 @@
 // No tooltips are shown. Enter in a control that does not take it itself
 // reaches the window and the model's Enter rule.
 //
+// Files dropped from a file manager anywhere on the window go to the file
+// list (ui/file_drops.h).
+//
 // Creating the window runs the model's FormCreate (settings read, a new
 // filter list, the title, the welcome text); FormDestroy, which the
 // destructor runs if nobody did before, stops the runs under way, waits for
@@ -25,12 +28,14 @@
 
 #include "app/front_end.h"
 #include "app/main_window_model.h"
+#include "run/uninstall.h"
 #include "settings/settings_store.h"
 #include "ui/file_dialogs.h"
 #include "ui/main_menus.h"
 #include "ui/message_boxes.h"
 #include "ui/pages.h"
 #include "ui/run_host.h"
+#include "ui/tools_and_help.h"
 
 namespace sieveworks::ui {
 
@@ -45,6 +50,8 @@ struct MainWindowSetup {
     // Ends the program once control is back in the event loop; by default a
     // queued QCoreApplication::quit.
     std::function<void()> quit = {};
+    // Where the "&Help" menu's documents are looked for (ending with "/").
+    std::string documentFolder = programFolder();
 };
 
 class MainWindow final : public QMainWindow, public WindowView, public StatusLine {
@@ -58,6 +65,7 @@ class MainWindow final : public QMainWindow, public WindowView, public StatusLin
     QtFileDialogs& dialogs() { return dialogs_; }
     RunHost& runHost() { return runHost_; }
     MainMenus& menus() { return *menus_; }
+    ToolsAndHelp& toolsAndHelp() { return *toolsAndHelp_; }
 
     // After an uninstall that the user confirmed the settings are gone and
     // must not be written back.
@@ -107,6 +115,7 @@ class MainWindow final : public QMainWindow, public WindowView, public StatusLin
     RunHost runHost_;
     std::unique_ptr<MainMenus> menus_;
     std::unique_ptr<MainWindowModel> model_;
+    std::unique_ptr<ToolsAndHelp> toolsAndHelp_;
     bool uninstalled_ = false;
     bool destroyed_ = false;
 };

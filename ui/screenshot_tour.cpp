@@ -4,6 +4,7 @@
 // display (`./dev screenshots` starts it under Xvfb), from a scratch folder and with scratch
 // settings folders: it adds the files of the current folder to the file list.
 #include <QApplication>
+#include <QClipboard>
 #include <QCursor>
 #include <QDir>
 #include <QMenuBar>
@@ -115,6 +116,14 @@ bool panelTour(MainWindow& window, const QRect& frame, const QString& folder) {
     return saved;
 }
 
+void closeMenus(MainWindow& window) {
+    for (QWidget* popup : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMenu*>(popup)) popup->close();
+    }
+    window.menuBar()->setActiveAction(nullptr);
+    settle();
+}
+
 int tour(const QString& folder) {
     QDir().mkpath(folder);
     MainWindow window(MainWindowSetup{SettingsStore::standard(), programFolder(),
@@ -166,8 +175,39 @@ int tour(const QString& folder) {
         if (popup->isVisible() && qobject_cast<QMenu*>(popup)) area |= popup->frameGeometry();
     }
     saved &= save(area, folder + QStringLiteral("/convert-menu.png"));
-    for (QWidget* popup : QApplication::topLevelWidgets()) {
-        if (qobject_cast<QMenu*>(popup)) popup->close();
+    closeMenus(window);
+
+    for (const int menu : {5, 6}) {  // "&Tools" and "&Help"
+        QMenu* shown = window.menuBar()->actions().at(menu)->menu();
+        window.menuBar()->setActiveAction(shown->menuAction());
+        settle();
+        if (!shown->actions().isEmpty()) shown->setActiveAction(shown->actions().front());
+        saved &= save(frame | shown->frameGeometry(),
+                      folder + (menu == 5 ? QStringLiteral("/tools-menu.png")
+                                          : QStringLiteral("/help-menu.png")));
+        closeMenus(window);
+    }
+
+    // The About box is modal: it is saved and closed from inside its loop.
+    QTimer::singleShot(0, &window, [&] {
+        settle();
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            saved &= save(box->frameGeometry(), folder + QStringLiteral("/about.png"));
+            box->close();
+        } else {
+            std::fprintf(stderr, "no About box\n");
+            saved = false;
+        }
+    });
+    choose(window, "&About Sieveworks...");
+
+    QApplication::clipboard()->setText(
+        QStringLiteral("Dear Sir,\n\nThank you for your letter of the 3rd.\n"));
+    choose(window, "&Clipboard viewer");
+    if (QWidget* viewer = window.toolsAndHelp().clipboardViewer()) {
+        viewer->move(frame.topLeft() + QPoint(40, 40));
+        saved &= save(viewer->frameGeometry(), folder + QStringLiteral("/clipboard-viewer.png"));
+        viewer->close();
     }
     saved &= panelTour(window, frame, folder);
     return saved ? 0 : 1;

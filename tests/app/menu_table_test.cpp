@@ -205,18 +205,20 @@ TEST_F(MenuCommandTest, EachItemAddsItsOwnEntryAboveOutput) {
 }
 
 TEST_F(MenuCommandTest, CommandsTheModelLacksAndExitAreLeftToTheFrontEnd) {
-    for (const std::vector<std::string>& path :
-         std::vector<std::vector<std::string>>{{"&File", "&Print..."},
-                                               {"&File", "Printer &setup..."},
-                                               {"&Tools", "&Notepad"},
-                                               {"&Help", "&User manual"},
-                                               {"&Help", "&About Sieveworks..."}}) {
-        EXPECT_FALSE(menuCommandAvailable(itemAt(path).command)) << path.back();
+    for (const std::vector<std::string>& path : std::vector<std::vector<std::string>>{
+             {"&File", "&Print..."}, {"&File", "Printer &setup..."}}) {
+        EXPECT_FALSE(menuItemAvailable(itemAt(path))) << path.back();
         EXPECT_FALSE(runMenuCommand(model, itemAt(path))) << path.back();
     }
-    const MenuItem& exitItem = itemAt({"&File", "E&xit"});
-    EXPECT_TRUE(menuCommandAvailable(exitItem.command));
-    EXPECT_FALSE(runMenuCommand(model, exitItem));
+    // The tools and help commands are available, but not the model's.
+    for (const std::vector<std::string>& path :
+         std::vector<std::vector<std::string>>{{"&Tools", "&Notepad"},
+                                               {"&Help", "&User manual"},
+                                               {"&Help", "&About Sieveworks..."},
+                                               {"&File", "E&xit"}}) {
+        EXPECT_TRUE(menuItemAvailable(itemAt(path))) << path.back();
+        EXPECT_FALSE(runMenuCommand(model, itemAt(path))) << path.back();
+    }
     EXPECT_EQ(ui.quitRequests, 0);
     EXPECT_EQ(modelLines(), (std::vector<std::string>{"<input>", "<output>"}));
 }

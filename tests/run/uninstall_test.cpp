@@ -12,11 +12,14 @@ TEST(Uninstall, EntryNamesTheProgramAndItsUninstallAction) {
     TempDir dir;
     const std::filesystem::path entry = dir / "share/applications/sieveworks.desktop";
     ASSERT_TRUE(writeUninstallEntry("Sieveworks", "/opt/sieve works/sieveworks", entry));
-    EXPECT_EQ(
-        readFile(entry.string()),
-        "[Desktop Entry]\nType=Application\nName=Sieveworks\nExec=\"/opt/sieve works/sieveworks\"\n"
-        "Actions=Uninstall;\n\n[Desktop Action Uninstall]\nName=Uninstall\n"
-        "Exec=\"/opt/sieve works/sieveworks\" /uninstall\n");
+    EXPECT_EQ(readFile(entry.string()),
+              "[Desktop Entry]\nType=Application\nName=Sieveworks\n"
+              "Comment=Convert text files in bulk: line ends, case, code pages, search and "
+              "replace\n"
+              "Icon=sieveworks\nExec=\"/opt/sieve works/sieveworks\"\nTerminal=false\n"
+              "Categories=Utility;TextTools;\n"
+              "Actions=Uninstall;\n\n[Desktop Action Uninstall]\nName=Uninstall\n"
+              "Exec=\"/opt/sieve works/sieveworks\" /uninstall\n");
     dir.file("a-file", "");
     EXPECT_FALSE(writeUninstallEntry("Sieveworks", "/x", dir / "a-file/sub/sieveworks.desktop"))
         << "a folder that cannot be made is passed over, silently";

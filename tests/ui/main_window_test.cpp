@@ -106,7 +106,7 @@ class MainWindowTest : public QObject {
               Row{"&Word wrap", "Ctrl+W", "", true},
               Row{"&Refresh list", "F5", "Re-read the list of available translations", true},
               Row{"&User manual", "F1", "Detailed information about how to use Sieveworks",
-                  false}}) {
+                  true}}) {
             QAction* item = f->action(row.caption);
             QVERIFY2(item, row.caption);
             QCOMPARE(item->shortcut().toString(QKeySequence::PortableText), QString(row.shortcut));

@@ -11,9 +11,11 @@
 
 namespace sieveworks::ui::test {
 
-Sandbox::Sandbox() : work(root / "work"), translations(root / "translations") {
+Sandbox::Sandbox()
+    : work(root / "work"), translations(root / "translations"), documents(root / "program files/") {
     previousDirectory_ = std::filesystem::current_path().string();
-    for (const char* folder : {"home", "config", "data", "runtime", "work", "translations"}) {
+    for (const char* folder :
+         {"home", "config", "data", "runtime", "work", "translations", "program files"}) {
         std::filesystem::create_directories(root / folder);
     }
     std::filesystem::permissions(root / "runtime", std::filesystem::perms::owner_all);
@@ -53,7 +55,7 @@ void WindowFixture::open() {
     quietOffscreenNotes();
     MainWindowSetup setup{SettingsStore::standard(), sandbox.translations + "/",
                           [this](const std::string& item) { opened.push_back(item); },
-                          [this] { ++quitRequests; }};
+                          [this] { ++quitRequests; }, sandbox.documents};
     window_ = std::make_unique<MainWindow>(std::move(setup));
     window_->boxes().setAnswerer([this](const BoxRequest& request) {
         boxes.push_back(request);

@@ -23,7 +23,8 @@ namespace sieveworks::ui::test {
 
 // Sets HOME, XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_RUNTIME_DIR to folders of
 // its own and makes its working folder current; puts everything back when it
-// goes.
+// goes. The window's documents are looked for in a folder of its own too,
+// whose name has a space.
 class Sandbox {
   public:
     Sandbox();
@@ -38,6 +39,7 @@ class Sandbox {
     sieveworks::test::TempDir root;
     std::string work;
     std::string translations;
+    std::string documents;  // the window's document folder, ending with "/"
 
   private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
