@@ -35,10 +35,11 @@ class FakeHost final : public CommandLineHost {
     void statusBarText(const std::string& text) override { status.push_back(text); }
     void statusBarProblem(const Problem& problem) override { status.push_back(problem.message); }
     void logError(const std::string& message) override { errors.push_back(message); }
-    std::unique_ptr<TFilter> assembleChain() override {
+    std::unique_ptr<TFilter> assembleChain(const BuildContext& context) override {
         std::vector<const TListObject*> list;
         for (const auto& e : entries) list.push_back(e.get());
-        return sieveworks::assembleChain(list);
+        chainEncodings.push_back(context.textEncoding);
+        return sieveworks::assembleChain(list, context);
     }
     void startRun(const std::vector<std::string>& specs, bool recursion,
                   std::unique_ptr<TFilter> chain, bool testMode, int skipBinary,
@@ -67,6 +68,7 @@ class FakeHost final : public CommandLineHost {
     std::vector<std::string> files, loaded, status, errors;
     std::vector<bool> interactive;
     std::vector<Run> runs;
+    std::vector<TextEncoding> chainEncodings;  // of every chain built, in order
     std::string documentName;
     int titleUpdates = 0;
     bool changed = false, quit = false;
