@@ -312,9 +312,9 @@ bool CommandLine::processArgument(const std::string& given) {
             return Outcome::Applied;
         };
     };
-    // Tried in this order; the first row that applies takes the argument. The
-    // rows of /M and /X take letters that no other row takes, so no switch
-    // that was read before means anything else now.
+    // Tried in this order; the first row that applies takes the argument. No
+    // other row begins with /M or /X, and their rows match whole arguments,
+    // so they take only what would be an unknown switch without them.
     const std::array<Row, 27> table = {{
         {"/AL", false, [&](const Argument& a) { return rows.lineNumbers(a); }},
         {"/A", false, [&](const Argument& a) { return rows.addText(a); }},
