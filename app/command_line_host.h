@@ -40,7 +40,9 @@ class ModelCommandLineHost : public CommandLineHost {
         window_.reporting().statusBarProblem(problem);
     }
     void logError(const std::string& message) override { window_.reporting().logError(message); }
-    std::unique_ptr<TFilter> assembleChain() override { return window_.create_filters(); }
+    std::unique_ptr<TFilter> assembleChain(const BuildContext& context) override {
+        return window_.create_filters(context);
+    }
     void startRun(const std::vector<std::string>& specs, bool recursion,
                   std::unique_ptr<TFilter> chain, bool testMode, int skipBinary,
                   bool retainDate) override;

@@ -64,7 +64,7 @@ void FilterListModel::commitEditedEntry() {
         Line& line = lines_[index];
         if (!line.item->shownInPanel) continue;
         line.item->shownInPanel = false;
-        line.item->panelToObject(panels_, store_);
+        line.item->panelToObject(panels_, store());
         line.text = line.item->title();
         view_.lineTextChanged(index, line.text);
         return;

@@ -11,6 +11,10 @@
 //
 // Every change is passed on to the view as it happens. The changed flag, the
 // buttons and the page are the callers' business (filter_list_page.h).
+//
+// The entries' remembered texts are read and written in the program's text
+// encoding as it is at that moment: the model follows the encoding it is
+// given by reference (the main window's option).
 #pragma once
 
 #include <memory>
@@ -28,8 +32,9 @@ inline constexpr const char* kOutputCaption = "<output>";
 
 class FilterListModel {
   public:
-    FilterListModel(FilterListView& view, EditorPanels& panels, SettingsStore store)
-        : view_(view), panels_(panels), store_(std::move(store)) {}
+    FilterListModel(FilterListView& view, EditorPanels& panels, SettingsStore store,
+                    const TextEncoding& textEncoding)
+        : view_(view), panels_(panels), store_(std::move(store)), textEncoding_(textEncoding) {}
 
     int count() const { return static_cast<int>(lines_.size()); }
     int selected() const { return selected_; }
@@ -64,7 +69,8 @@ class FilterListModel {
     // Every line's item title, "<input>" and "<output>" included.
     std::vector<std::string> titles() const;
 
-    const SettingsStore& store() const { return store_; }
+    // The settings store, its strings in the current text encoding.
+    SettingsStore store() const { return store_.inEncoding(textEncoding_); }
     EditorPanels& panels() { return panels_; }
 
   private:
@@ -76,6 +82,7 @@ class FilterListModel {
     FilterListView& view_;
     EditorPanels& panels_;
     SettingsStore store_;
+    const TextEncoding& textEncoding_;
     std::vector<Line> lines_;
     int selected_ = -1;
 };

@@ -6,8 +6,9 @@
 // a page made active); a view shows them and must not report them back as
 // user actions. What the user does reaches the model through its handlers.
 //
-// Texts are Windows-1252 byte strings, as everywhere in the program; a front
-// end converts them where they meet its widgets.
+// Texts are byte strings in the program's text encoding (the options'), as
+// everywhere in the program; a front end converts them where they meet its
+// widgets.
 #pragma once
 
 #include <optional>

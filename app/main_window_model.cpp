@@ -14,7 +14,7 @@ MainWindowModel::MainWindowModel(const FrontEnd& frontEnd, SettingsStore store)
       store_(std::move(store)),
       state_(frontEnd.window),
       reporting_(state_, frontEnd.boxes, frontEnd.status),
-      filterList_(frontEnd.filterList, frontEnd.panels, store_),
+      filterList_(frontEnd.filterList, frontEnd.panels, store_, options.textEncoding),
       fileList_(frontEnd.fileList),
       filterPage_(filterList_, state_, reporting_, frontEnd.boxes, *this),
       filesPage_(fileList_, reporting_, frontEnd.boxes, frontEnd.dialogs, frontEnd.window, *this),
@@ -122,7 +122,7 @@ void MainWindowModel::enterPressed() {
 void MainWindowModel::beginButtonClick(RunButton sender) {
     std::unique_ptr<TFilter> chain;
     try {
-        chain = create_filters();
+        chain = create_filters(BuildContext{options.textEncoding});
     } catch (const ConversionError& error) {
         reporting_.logError(error.what());
         return;
@@ -144,10 +144,10 @@ void MainWindowModel::startRun(const std::vector<std::string>& fileSpecs, bool r
                             skipBinary, retainDate, promptEachFile, processFiles);
 }
 
-std::unique_ptr<TFilter> MainWindowModel::create_filters() {
+std::unique_ptr<TFilter> MainWindowModel::create_filters(const BuildContext& context) {
     filterList_.commitEditedEntry();
     filterList_.showSelectedEntry();
-    return assembleChain(filterList_.entries());
+    return assembleChain(filterList_.entries(), context);
 }
 
 void MainWindowModel::reduceThreadcount() {

@@ -29,6 +29,7 @@
 #include "app/reporting.h"
 #include "app/run_bridge.h"
 #include "app/window_state.h"
+#include "filterlist/build_context.h"
 #include "filterlist/translation_table.h"
 #include "settings/settings_store.h"
 
@@ -72,7 +73,9 @@ class MainWindowModel final : private PageHost {
     const SettingsStore& store() const { return store_; }
 
     // The "File &Options" page. The front end writes the user's choices here;
-    // the model shows what it changes itself (getRegistry).
+    // the model shows what it changes itself (getRegistry). The text encoding
+    // holds for the entries' remembered texts at once and for the runs that
+    // Go and Clipboard start.
     FileOptions options;
 
     Page activePage() const { return page_; }
@@ -110,9 +113,11 @@ class MainWindowModel final : private PageHost {
     void startRun(const std::vector<std::string>& fileSpecs, bool recursion,
                   std::unique_ptr<TFilter> chain, bool testMode, int skipBinary, bool retainDate,
                   bool promptEachFile, bool processFiles);
-    // Commits and shows the edited entry, then builds the chain; null when no
-    // entry makes a stage. Throws ConversionError for a malformed escape.
-    std::unique_ptr<TFilter> create_filters();
+    // Commits and shows the edited entry, then builds the chain with
+    // `context` (Go and Clipboard give the options' text encoding, the command
+    // line its own); null when no entry makes a stage. Throws ConversionError
+    // for a malformed escape.
+    std::unique_ptr<TFilter> create_filters(const BuildContext& context);
     // A run has ended; the last one to end while the command line asked to
     // quit when done ends the program.
     void reduceThreadcount();

@@ -41,6 +41,8 @@ constexpr MenuItem kCollatingMenu[] = {
 constexpr MenuItem kCodePageMenu[] = {
     {descriptionFilter, "&OEM => ANSI", "", "", kOemToAnsi},
     {descriptionFilter, "&ANSI => OEM", "", "", kAnsiToOem},
+    {descriptionFilter, "&Windows-1252 => UTF-8", "", "", kWindows1252ToUtf8},
+    {descriptionFilter, "&UTF-8 => Windows-1252", "", "", kUtf8ToWindows1252},
 };
 
 constexpr MenuItem kConvertMenu[] = {

@@ -1,5 +1,7 @@
 #include "app/report.h"
 
+#include "platform/text_encoding.h"
+
 namespace sieveworks {
 namespace {
 
@@ -30,6 +32,7 @@ std::vector<std::string> reportLines(std::string_view filterListFileName,
     lines.push_back("Retain date/time: " + flag(options.retainDate));
     lines.push_back("Recurse subdirectories: " + flag(options.recursion));
     lines.push_back("Binary files: " + std::to_string(options.skipBinary));
+    lines.push_back("Text encoding: " + std::string(textEncodingName(options.textEncoding)));
     return lines;
 }
 

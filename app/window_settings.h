@@ -10,6 +10,10 @@
 // | "retainDate"     | Boolean | true                         |
 // | "promptEachFile" | Boolean | false                        |
 // | "skipBinary"     | integer | 0                            |
+// | "textEncoding"   | integer | 0: UTF-8 (1 Windows-1252)    |
+//
+// "fileSpec" is a path, so it is stored as bytes (the UTF-8 rule of
+// std_registry.h) whatever the text encoding.
 //
 // A store that cannot be used reads as nothing at all (the window keeps the
 // values it was designed with) and takes no writes, without a message.
@@ -39,12 +43,17 @@ std::string defaultFileSpec(std::string currentDirectory);
 // mask still gives a choice the run knows.
 int clampSkipBinary(int stored);
 
-// getRegistry: the six values with their defaults, or nothing when the store
+// The text encoding for a stored "textEncoding": 1 is Windows-1252, anything
+// else (another mask's number included) the default UTF-8; and back.
+TextEncoding textEncodingOfStored(int stored);
+int storedTextEncoding(TextEncoding encoding);
+
+// getRegistry: the seven values with their defaults, or nothing when the store
 // cannot be used.
 std::optional<WindowSettings> readWindowSettings(const SettingsStore& store,
                                                  const std::string& currentDirectory);
 
-// saveRegistry: the six values, unless the store cannot be used.
+// saveRegistry: the seven values, unless the store cannot be used.
 void saveWindowSettings(const SettingsStore& store, const WindowSettings& settings);
 
 }  // namespace sieveworks

@@ -12,7 +12,10 @@
 # figure kept is the best wall time of the runs, and MB/s is corpus bytes
 # (10^6) per second. Two rows read the same corpus with LF line ends: Unix to
 # DOS, since a CRLF input leaves nothing to convert, and ANSI codes, since
-# ansi2txt drops the CR of every CRLF.
+# ansi2txt drops the CR of every CRLF. The UTF-8 rows read a second corpus of
+# the same make whose words above 127 are UTF-8 (accented Latin, Greek,
+# Cyrillic and CJK, about a word in four); sieveworks-cli reads it in its
+# default encoding, UTF-8, and its peer runs in the C.UTF-8 locale.
 #
 # Before timing, both sides of each row convert the first lines of the corpus
 # and the outputs are compared: a row whose outputs are not byte-identical is
@@ -44,7 +47,7 @@ note() { echo "$*" >&2; }
 [[ $RUNS =~ ^[1-9][0-9]*$ ]] || die "the number of runs is a whole number, not '$RUNS'"
 
 # The peers work on bytes: the corpus is not UTF-8, and a user converting
-# such text runs them in the C locale.
+# such text runs them in the C locale. The UTF-8 row's peer sets its own.
 export LC_ALL=C
 
 # ---------------------------------------------------------------------------
@@ -78,12 +81,12 @@ build_cli() {
     [ -x "$CLI" ] || die "no $CLI after the build"
 }
 
-# make_corpus BYTES FILE: CRLF lines until FILE holds at least BYTES bytes.
-# The seed is fixed, so every run times the same text.
+# make_corpus BYTES FILE [utf8]: CRLF lines until FILE holds at least BYTES
+# bytes. The seed is fixed, so every run times the same text.
 make_corpus() {
     perl -e '
         use strict; use warnings;
-        my ($target) = @ARGV;
+        my ($target, $flavour) = @ARGV;
         srand(20261222);
         my @words = qw(the a cat Cat CAT concatenate scatter dog and of to in
             is it that was for on are with as his they be at one have this
@@ -100,10 +103,24 @@ make_corpus() {
             read hand port large spell add even land here must big high such
             follow act why ask men change went light kind off need house picture
             try us again animal point mother world near build self earth father);
-        # Windows-1252 letters and signs, all of them defined in that code page.
+        # Windows-1252 letters and signs, all of them defined in that code
+        # page; or, for the UTF-8 corpus, words of several scripts in UTF-8,
+        # a word in four rather than one in a hundred.
         my @high = ("caf\xe9", "na\xefve", "\xfcber", "M\xfcller", "se\xf1or",
             "\xa35", "20\xb0C", "\x8010", "\x93quoted\x94", "en\x96dash",
             "gar\xe7on");
+        my $highShare = 1;
+        if ($flavour eq "utf8") {
+            @high = ("caf\xc3\xa9", "na\xc3\xafve", "\xc3\xbcber", "se\xc3\xb1or",
+                "\xc5\x93uvre", "\xe2\x82\xac10",
+                "\xce\xba\xce\xb1\xce\xbb\xce\xb7\xce\xbc\xce\xad\xcf\x81\xce\xb1",
+                "\xce\xbb\xcf\x8c\xce\xb3\xce\xbf\xcf\x82",
+                "\xd0\xbf\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82",
+                "\xd0\x96\xd1\x91\xd0\xbb\xd1\x82\xd1\x8b\xd0\xb9",
+                "\xe4\xb8\xad\xe6\x96\x87", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e",
+                "\xe3\x81\x8b\xe3\x81\xaa", "\xed\x95\x9c\xea\xb5\xad\xec\x96\xb4");
+            $highShare = 25;
+        }
         my ($out, $total) = ("", 0);
         while ($total + length($out) < $target) {
             my $want = int(rand(201));
@@ -115,7 +132,7 @@ make_corpus() {
                     $r < 2   ? "\e[1;31m$w\e[0m"
                   : $r < 2.5 ? join("", map { "_\b$_" } split //, $w)
                   : $r < 3   ? join("", map { "$_\b$_" } split //, $w)
-                  : $r < 4   ? $high[rand @high]
+                  : $r < 3 + $highShare ? $high[rand @high]
                   :            $w;
                 my $s = rand(100);
                 my $sep = $s < 85 ? " " : $s < 93 ? "\t" : " " x (2 + int(rand(6)));
@@ -133,7 +150,7 @@ make_corpus() {
             }
         }
         print $out;
-    ' "$1" >"$2"
+    ' "$1" "${3:-cp1252}" >"$2"
 }
 
 # ---------------------------------------------------------------------------
@@ -156,6 +173,10 @@ row_backspaces() { if [ "$1" = sw ]; then cli /DR; else col -b; fi; }
 row_uuencode() { if [ "$1" = sw ]; then cli "$UU_SWITCH"; else uuencode corpus.txt; fi; }
 row_ebcdic() { if [ "$1" = sw ]; then cli /PA; else dd conv=ebcdic bs=1M status=none; fi; }
 row_oem() { if [ "$1" = sw ]; then cli /HA; else iconv -f CP1252 -t CP437//TRANSLIT; fi; }
+row_cp1252_utf8() { if [ "$1" = sw ]; then cli /XU; else iconv -f CP1252 -t UTF-8; fi; }
+# In UTF-8, OEM to ANSI writes every code page 437 byte as its character.
+row_cp437_utf8() { if [ "$1" = sw ]; then cli /HO; else iconv -f CP437 -t UTF-8; fi; }
+row_upper_utf8() { if [ "$1" = sw ]; then cli /CU; else LC_ALL=C.UTF-8 sed 's/.*/\U&/'; fi; }
 # The peer pipeline replaces case-sensitively where /S= does not; on this
 # corpus that spares sed the "Cat" and "CAT" matches.
 row_chain() {
@@ -182,6 +203,9 @@ ROWS=(
     "uuencode|crlf|uuencode|uuencode corpus.txt"
     "ebcdic|crlf|ASCII to EBCDIC|dd conv=ebcdic"
     "oem|crlf|ANSI to OEM (1252 to 437)|iconv -f CP1252 -t CP437//TRANSLIT"
+    "cp1252_utf8|crlf|Windows-1252 to UTF-8|iconv -f CP1252 -t UTF-8"
+    "cp437_utf8|crlf|OEM to UTF-8 (437 to UTF-8)|iconv -f CP437 -t UTF-8"
+    "upper_utf8|utf8|upper case, UTF-8 text|LC_ALL=C.UTF-8 sed 's/.*/\\U&/'"
     "chain|crlf|5 filters: EDU TS8 S/R CU WW80|tr -d '\\r'|expand|sed|tr|fold -s"
 )
 
@@ -251,6 +275,8 @@ tr -d '\r' <"$WORK/corpus.crlf" >"$WORK/corpus.lf"
 head -n "$SAMPLE_LINES" "$WORK/corpus.crlf" >"$WORK/sample.crlf"
 tr -d '\r' <"$WORK/sample.crlf" >"$WORK/sample.lf"
 make_corpus $((1 << 20)) "$WORK/small.crlf"
+make_corpus $((MIB << 20)) "$WORK/corpus.utf8" utf8
+head -n "$SAMPLE_LINES" "$WORK/corpus.utf8" >"$WORK/sample.utf8"
 
 UU_SWITCH=$(uuencode_switch)
 

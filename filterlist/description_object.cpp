@@ -7,11 +7,19 @@
 namespace sieveworks {
 namespace {
 
-using MakeStage = std::unique_ptr<TFilter> (*)(std::unique_ptr<TFilter> next);
+using MakeStage = std::unique_ptr<TFilter> (*)(std::unique_ptr<TFilter> next,
+                                               const BuildContext& context);
 
+// A stage that reads every byte alike in both encodings.
 template <typename Stage>
-std::unique_ptr<TFilter> make(std::unique_ptr<TFilter> next) {
+std::unique_ptr<TFilter> make(std::unique_ptr<TFilter> next, const BuildContext&) {
     return std::make_unique<Stage>(std::move(next));
+}
+
+// A stage that reads characters: it takes the run's text encoding.
+template <typename Stage>
+std::unique_ptr<TFilter> makeReading(std::unique_ptr<TFilter> next, const BuildContext& context) {
+    return std::make_unique<Stage>(std::move(next), context.textEncoding);
 }
 
 struct Kind {
@@ -30,22 +38,22 @@ const std::array<Kind, 22> kKinds = {{
      "Converts from EBCDIC to ASCII. EBCDIC is the character collating sequence (order) "
      "commonly used on mainframes. Some characters cannot be converted exactly",
      make<TEBCDICtoASCII>},
-    {"Convert ANSI => OEM", "Converts from ANSI to OEM", make<TANSItoOEM>},
+    {"Convert ANSI => OEM", "Converts from ANSI to OEM", makeReading<TANSItoOEM>},
     {"Convert OEM => ANSI",
      "Converts from OEM to ANSI. This can be useful if you use Windows in a non-English "
      "language and want to interchange files with someone using English or a language other "
      "than your own",
-     make<TOEMtoANSI>},
-    {"Convert to UPPERCASE", "Converts all text to UPPERCASE", make<TConvertToUpperCase>},
-    {"Convert to lowercase", "Converts all text to lowercase", make<TConvertToLowerCase>},
+     makeReading<TOEMtoANSI>},
+    {"Convert to UPPERCASE", "Converts all text to UPPERCASE", makeReading<TConvertToUpperCase>},
+    {"Convert to lowercase", "Converts all text to lowercase", makeReading<TConvertToLowerCase>},
     {"Convert to Title Case",
      "Converts all text to Title Case ie the start of every word is capitalized",
-     make<TConvertToTitleCase>},
+     makeReading<TConvertToTitleCase>},
     {"Convert to Sentence Case",
      "Converts all text to Sentence case ie the first word in every sentence is capitalized, "
      "all other letters are left as is",
-     make<TConvertToSentenceCase>},
-    {"tOGGLE cASE", "tOGGLES tHE cASE of all text", make<TConvertToToggleCase>},
+     makeReading<TConvertToSentenceCase>},
+    {"tOGGLE cASE", "tOGGLES tHE cASE of all text", makeReading<TConvertToToggleCase>},
     {"Remove blank lines", "Removes blank lines", make<TRemoveBlankLines>},
     {"Remove blanks from End of Line",
      "Removes spaces and tabs from the end of lines. In general, these characters are never "
@@ -65,7 +73,7 @@ const std::array<Kind, 22> kKinds = {{
     {"Convert IBM drawing characters",
      "Converts IBM drawing characters (commonly used to draw lines and boxes) to standard ASCII "
      "characters (+ - and |) that all computers can display",
-     make<TTranslateDrawing>},
+     makeReading<TTranslateDrawing>},
     {"Remove HTML and SGML",
      "Remove HTML and SGML markup tags ie everything in <> brackets. HTML is a specialised form "
      "of SGML, both use tags surrounded by <> characters.\r\n\r\n"
@@ -75,7 +83,7 @@ const std::array<Kind, 22> kKinds = {{
     {"Resolve backspaces",
      "Resolve backspaces ie remove both the backspaces and the characters prior to the "
      "backspaces that would have been deleted",
-     make<TResolveBackspaces>},
+     makeReading<TResolveBackspaces>},
     {"Remove multiple whitespace",
      "Removes sequences of multiple spaces or tabs and replaces them with a single space",
      make<TRemoveMultipleWhitespace>},
@@ -116,9 +124,10 @@ std::string TDescriptionObject::title() const {
     return entry ? entry->title : "<error>";
 }
 
-std::unique_ptr<TFilter> TDescriptionObject::add_filter(std::unique_ptr<TFilter> next) const {
+std::unique_ptr<TFilter> TDescriptionObject::add_filter(std::unique_ptr<TFilter> next,
+                                                        const BuildContext& context) const {
     const Kind* entry = kindOf(kind);
-    return entry ? entry->makeStage(std::move(next)) : std::move(next);
+    return entry ? entry->makeStage(std::move(next), context) : std::move(next);
 }
 
 void TDescriptionObject::writeData(PropertyWriter& writer) const {

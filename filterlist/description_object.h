@@ -17,7 +17,8 @@ class TDescriptionObject : public TListObject {
     void panelToObject(EditorPanels& panels, const SettingsStore& store) override;
     void objectToPanel(EditorPanels& panels) override;
     std::string title() const override;
-    std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next) const override;
+    std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
+                                        const BuildContext& context) const override;
     void writeData(PropertyWriter& writer) const override;
     void readData(PropertyReader& reader, int fileVersion) override;
 

@@ -27,6 +27,8 @@ enum DescriptionKind {
     kResolveBackspaces = 18,
     kRemoveMultipleWhitespace = 19,
     kUuencode = 20,  // only a filter list file makes one
+    kWindows1252ToUtf8 = 21,
+    kUtf8ToWindows1252 = 22,
 };
 
 // TNumberObject.

@@ -69,7 +69,8 @@ std::string TEOLObject::title() const {
     return "Convert End of Lines - " + inputWord(convertFrom, fixedLength) + " to " + output;
 }
 
-std::unique_ptr<TFilter> TEOLObject::add_filter(std::unique_ptr<TFilter> next) const {
+std::unique_ptr<TFilter> TEOLObject::add_filter(std::unique_ptr<TFilter> next,
+                                                const BuildContext&) const {
     if (convertTo < 0 || convertTo >= static_cast<int>(kLineEnds.size())) return next;
     const std::string_view eol = kLineEnds[convertTo];
     switch (convertFrom) {

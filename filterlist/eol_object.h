@@ -25,7 +25,8 @@ class TEOLObject : public TListObject {
     // Also dims the controls that the chosen input kind does not use.
     void objectToPanel(EditorPanels& panels) override;
     std::string title() const override;
-    std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next) const override;
+    std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
+                                        const BuildContext& context) const override;
     // In the file the values stand as convertFrom, fixedLength, removeBad,
     // convertTo.
     void writeData(PropertyWriter& writer) const override;

@@ -36,7 +36,8 @@ std::string TLineNumberObject::title() const {
            std::to_string(lineNumberInc) + ")";
 }
 
-std::unique_ptr<TFilter> TLineNumberObject::add_filter(std::unique_ptr<TFilter> next) const {
+std::unique_ptr<TFilter> TLineNumberObject::add_filter(std::unique_ptr<TFilter> next,
+                                                       const BuildContext&) const {
     return std::make_unique<TAddLineNumbers>(std::move(next), lineNumberStart, lineNumberInc);
 }
 

@@ -13,7 +13,8 @@ void TListObject::objectToPanel(EditorPanels& panels) { presentPanel(panels, Pan
 
 std::string TListObject::title() const { return caption; }
 
-std::unique_ptr<TFilter> TListObject::add_filter(std::unique_ptr<TFilter> next) const {
+std::unique_ptr<TFilter> TListObject::add_filter(std::unique_ptr<TFilter> next,
+                                                 const BuildContext&) const {
     return next;
 }
 

@@ -5,7 +5,8 @@
 // An entry
 // - gives the title of its line (title);
 // - builds its filter stage in front of the stage that is to follow
-//   (add_filter); the stage copies what it needs, so a chain never refers back
+//   (add_filter), in the run's text encoding where the stage reads
+//   characters; the stage copies what it needs, so a chain never refers back
 //   to the entries and the list may change while a run goes on. An entry whose
 //   parameters make no stage returns the following stage unchanged;
 // - writes and reads its values as one property of a filter list file
@@ -27,6 +28,7 @@
 #include <string>
 #include <string_view>
 
+#include "filterlist/build_context.h"
 #include "filterlist/editor_panels.h"
 #include "filterlist/property_stream.h"
 #include "filters/filter.h"
@@ -45,7 +47,8 @@ class TListObject {
     virtual void panelToObject(EditorPanels& panels, const SettingsStore& store);
     virtual void objectToPanel(EditorPanels& panels);
     virtual std::string title() const;
-    virtual std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next) const;
+    virtual std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
+                                                const BuildContext& context) const;
     virtual void writeData(PropertyWriter& writer) const;
     virtual void readData(PropertyReader& reader, int fileVersion);
     virtual bool hasChanged(const EditorPanels& panels) const;

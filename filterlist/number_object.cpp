@@ -9,11 +9,13 @@
 namespace sieveworks {
 namespace {
 
-using MakeStage = std::unique_ptr<TFilter> (*)(std::unique_ptr<TFilter> next, int value);
+using MakeStage = std::unique_ptr<TFilter> (*)(std::unique_ptr<TFilter> next, int value,
+                                               TextEncoding encoding);
 
+// Each counts columns, so each takes the run's text encoding.
 template <typename Stage>
-std::unique_ptr<TFilter> make(std::unique_ptr<TFilter> next, int value) {
-    return std::make_unique<Stage>(std::move(next), value);
+std::unique_ptr<TFilter> make(std::unique_ptr<TFilter> next, int value, TextEncoding encoding) {
+    return std::make_unique<Stage>(std::move(next), value, encoding);
 }
 
 struct Kind {
@@ -81,9 +83,10 @@ std::string TNumberObject::title() const {
     return entry ? entry->titleStart + std::to_string(value) + ")" : "<error>";
 }
 
-std::unique_ptr<TFilter> TNumberObject::add_filter(std::unique_ptr<TFilter> next) const {
+std::unique_ptr<TFilter> TNumberObject::add_filter(std::unique_ptr<TFilter> next,
+                                                   const BuildContext& context) const {
     const Kind* entry = kindOf(kind);
-    return entry ? entry->makeStage(std::move(next), value) : std::move(next);
+    return entry ? entry->makeStage(std::move(next), value, context.textEncoding) : std::move(next);
 }
 
 void TNumberObject::writeData(PropertyWriter& writer) const {

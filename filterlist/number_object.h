@@ -21,7 +21,8 @@ class TNumberObject : public TDescriptionObject {
     void panelToObject(EditorPanels& panels, const SettingsStore& store) override;
     void objectToPanel(EditorPanels& panels) override;
     std::string title() const override;
-    std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next) const override;
+    std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
+                                        const BuildContext& context) const override;
     void writeData(PropertyWriter& writer) const override;
     // A version 1 file holds two more strings before the value; they are
     // skipped.

@@ -62,10 +62,11 @@ std::string TSearchObject::title() const {
     return "Search and replace - " + searchString + " with " + replaceString;
 }
 
-std::unique_ptr<TFilter> TSearchObject::add_filter(std::unique_ptr<TFilter> next) const {
+std::unique_ptr<TFilter> TSearchObject::add_filter(std::unique_ptr<TFilter> next,
+                                                   const BuildContext& context) const {
     if (searchString.empty()) return next;
     return std::make_unique<TSearchAndReplace>(std::move(next), searchString, replaceString,
-                                               caseMatch, wholeWord);
+                                               caseMatch, wholeWord, context.textEncoding);
 }
 
 void TSearchObject::writeData(PropertyWriter& writer) const {

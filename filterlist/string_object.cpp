@@ -86,7 +86,8 @@ std::string TStringObject::title() const {
     return entry ? entry->titleStart + text : "<error>";
 }
 
-std::unique_ptr<TFilter> TStringObject::add_filter(std::unique_ptr<TFilter> next) const {
+std::unique_ptr<TFilter> TStringObject::add_filter(std::unique_ptr<TFilter> next,
+                                                   const BuildContext&) const {
     const Kind* entry = kindOf(kind);
     if (!entry || text.empty()) return next;
     return entry->makeStage(std::move(next), fromPrintable(std::string_view(text).substr(0, 255)));

@@ -67,7 +67,8 @@ std::string TUserObject::title() const {
     return name + " - User defined translation";
 }
 
-std::unique_ptr<TFilter> TUserObject::add_filter(std::unique_ptr<TFilter> next) const {
+std::unique_ptr<TFilter> TUserObject::add_filter(std::unique_ptr<TFilter> next,
+                                                 const BuildContext&) const {
     return std::make_unique<TUserDefined>(std::move(next), replacements);
 }
 

@@ -39,7 +39,8 @@ class TUserObject : public TListObject {
     // "User defined translation", after the file's name without its folder and
     // its first ".udt" (any letter case) when the table came from a file.
     std::string title() const override;
-    std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next) const override;
+    std::unique_ptr<TFilter> add_filter(std::unique_ptr<TFilter> next,
+                                        const BuildContext& context) const override;
     void writeData(PropertyWriter& writer) const override;
     // Cells longer than 255 bytes are cut.
     void readData(PropertyReader& reader, int fileVersion) override;

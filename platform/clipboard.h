@@ -1,5 +1,5 @@
-// The clipboard as the engine sees it: plain Windows-1252 text that ends at
-// its first NUL byte. The desktop program implements it over the window
+// The clipboard as the engine sees it: text in the program's text encoding
+// that ends at its first NUL byte. The desktop program implements it over the window
 // system's clipboard (converting at that boundary); MemoryClipboard serves
 // the console program and the tests.
 #pragma once

@@ -27,26 +27,21 @@ char byteOf(char32_t c) {
     return kReplacement;
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        // Every character of the code page lies in the Basic Multilingual Plane.
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+void appendCharacter(std::string& out, char32_t c) {
+    char units[4];
+    out.append(units, sieveworks::appendUtf8(units, c));
 }
 
 }  // namespace
 
+std::string_view textEncodingName(TextEncoding encoding) {
+    return encoding == TextEncoding::Windows1252 ? "Windows-1252" : "UTF-8";
+}
+
 std::string cp1252ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
-    for (const char b : bytes) appendUtf8(out, characterOf(static_cast<std::uint8_t>(b)));
+    for (const char b : bytes) appendCharacter(out, characterOf(static_cast<std::uint8_t>(b)));
     return out;
 }
 
@@ -98,6 +93,66 @@ std::string utf8ToCp1252(std::string_view utf8) {
     }
     if (needed != 0) out += kReplacement;
     return out;
+}
+
+bool isWellFormedUtf8(std::string_view bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* end = p + bytes.size();
+    while (p < end) {
+        if (*p < 0x80) {
+            ++p;
+            continue;
+        }
+        const Utf8Step step = utf8Step(p, end);
+        if (step.length == 0 || step.lone) return false;
+        p += step.length;
+    }
+    return true;
+}
+
+std::string wellFormedUtf8(std::string_view text) {
+    if (isWellFormedUtf8(text)) return std::string(text);
+    std::string out;
+    out.reserve(text.size() + text.size() / 2);
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        const Utf8Step step = utf8Step(p, end);
+        // A sequence cut by the end of the text is lone bytes too.
+        const std::size_t length = step.length == 0 ? 1 : step.length;
+        if (length == 1) {
+            appendCharacter(out, characterOf(*p));
+        } else {
+            out.append(reinterpret_cast<const char*>(p), length);
+        }
+        p += length;
+    }
+    return out;
+}
+
+std::string utf8TextToCp1252(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        const Utf8Step step = utf8Step(p, end);
+        if (step.length <= 1) {
+            out += static_cast<char>(*p++);
+        } else {
+            out += byteOf(step.codePoint);
+            p += step.length;
+        }
+    }
+    return out;
+}
+
+std::string textToUtf8(std::string_view text, TextEncoding encoding) {
+    return encoding == TextEncoding::Windows1252 ? cp1252ToUtf8(text) : wellFormedUtf8(text);
+}
+
+std::string textFromUtf8(std::string_view utf8, TextEncoding encoding) {
+    return encoding == TextEncoding::Windows1252 ? utf8TextToCp1252(utf8) : std::string(utf8);
 }
 
 }  // namespace sieveworks

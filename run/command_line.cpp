@@ -16,6 +16,7 @@
 #include "filterlist/user_object.h"
 #include "filters/printable.h"
 #include "platform/codepage.h"
+#include "platform/text_encoding.h"
 
 namespace sieveworks {
 
@@ -129,7 +130,7 @@ class CommandLineRows {
         const int kind = letterKind("STE", 0, arg.upper[2]);
         if (kind < 0) return Outcome::Ignored;
         auto entry = std::make_unique<TStringObject>(kind, host_.settings());
-        entry->text = arg.given.substr(4, kMaxText);
+        entry->text = text(arg, 4).substr(0, kMaxText);
         host_.addFilter(std::move(entry));
         return Outcome::Applied;
     }
@@ -195,7 +196,7 @@ class CommandLineRows {
     Outcome run(const Argument&) {
         std::unique_ptr<TFilter> chain;
         try {
-            chain = host_.assembleChain();
+            chain = host_.assembleChain(BuildContext{state_.textEncoding});
         } catch (const ConversionError& error) {
             return fail(error.what());
         }
@@ -213,7 +214,7 @@ class CommandLineRows {
         if (state_.pendingSearchText.empty()) return Outcome::NextRow;
         auto entry = std::make_unique<TSearchObject>();
         entry->searchString = state_.pendingSearchText;
-        entry->replaceString = arg.given.substr(3, kMaxText);
+        entry->replaceString = text(arg, 3).substr(0, kMaxText);
         entry->caseMatch = state_.caseMatch;
         entry->wholeWord = state_.wholeWord;
         host_.addFilter(std::move(entry));
@@ -230,7 +231,7 @@ class CommandLineRows {
             if (arg.upper[i] == 'C') state_.caseMatch = true;
             if (arg.upper[i] == 'W') state_.wholeWord = true;
         }
-        state_.pendingSearchText = arg.given.substr(equals + 1);
+        state_.pendingSearchText = text(arg, equals + 1);
         return Outcome::Applied;
     }
 
@@ -268,6 +269,11 @@ class CommandLineRows {
         return Outcome::Applied;
     }
 
+    // A switch's text from `from` on, in the encoding chosen so far.
+    std::string text(const Argument& arg, std::size_t from) const {
+        return textFromUtf8(std::string_view(arg.given).substr(from), state_.textEncoding);
+    }
+
     Outcome fail(const std::string& message) {
         host_.logError(message);
         return Outcome::Stop;
@@ -294,8 +300,22 @@ bool CommandLine::processArgument(const std::string& given) {
             return Outcome::Applied;
         };
     };
-    // Tried in this order; the first row that applies takes the argument.
-    const std::array<Row, 23> table = {{
+    const auto encoding = [this](TextEncoding chosen) {
+        return [this, chosen](const Argument&) {
+            state_.textEncoding = chosen;
+            return Outcome::Applied;
+        };
+    };
+    const auto describe = [this](int kind) {
+        return [this, kind](const Argument&) {
+            host_.addFilter(std::make_unique<TDescriptionObject>(kind));
+            return Outcome::Applied;
+        };
+    };
+    // Tried in this order; the first row that applies takes the argument. No
+    // other row begins with /M or /X, and their rows match whole arguments,
+    // so they take only what would be an unknown switch without them.
+    const std::array<Row, 27> table = {{
         {"/AL", false, [&](const Argument& a) { return rows.lineNumbers(a); }},
         {"/A", false, [&](const Argument& a) { return rows.addText(a); }},
         {"/B", false, [&](const Argument& a) { return rows.binary(a); }},
@@ -312,6 +332,8 @@ bool CommandLine::processArgument(const std::string& given) {
              host_.processFile(a.given.substr(3, kMaxText));
              return Outcome::Applied;
          }},
+        {"/MU", true, encoding(TextEncoding::Utf8)},
+        {"/MW", true, encoding(TextEncoding::Windows1252)},
         {"/N", true, set(state_.retainDate, true)},
         {"/P", false, [&](const Argument& a) { return rows.description(a, "AE", 1); }},
         {"/Q", true,
@@ -326,6 +348,8 @@ bool CommandLine::processArgument(const std::string& given) {
         {"/TS", false, [&](const Argument& a) { return rows.number(a, 0); }},
         {"/U=", false, [&](const Argument& a) { return rows.userDefined(a); }},
         {"/WW", false, [&](const Argument& a) { return rows.number(a, 2); }},
+        {"/XU", true, describe(21)},  // Windows-1252 => UTF-8
+        {"/XW", true, describe(22)},  // UTF-8 => Windows-1252
         {"", false, [&](const Argument& a) { return rows.fileSpecification(a); }},
     }};
     // A path such as /home/me/a.txt is no switch, however it begins.

@@ -7,6 +7,12 @@
 // "/G", and starts afresh. Letters are compared in upper case, texts and file
 // names keep their case.
 //
+// "/MU" and "/MW" choose the text encoding, UTF-8 (the start value) or
+// Windows-1252, for the next "/G": its chain is built in it, and the texts
+// of the switches after it (/AS=, /AT=, /AE=, /S=, /R=) are taken in it.
+// Arguments come as the terminal's UTF-8, so in Windows-1252 those texts are
+// converted; file names and the names of files never are.
+//
 // Since an absolute path begins with "/" like a switch, an argument is a
 // switch only when the text before its first "=" holds no other "/". A
 // switch that would otherwise be taken as a file specification would name a
@@ -28,6 +34,7 @@
 #include <string_view>
 #include <vector>
 
+#include "filterlist/build_context.h"
 #include "filterlist/list_object.h"
 #include "filters/filter.h"
 #include "platform/problem.h"
@@ -61,7 +68,7 @@ class CommandLineHost {
     virtual void logError(const std::string& message) = 0;
     // The chain of the entries between the fixed lines, or null; throws
     // ConversionError for a text that cannot be decoded.
-    virtual std::unique_ptr<TFilter> assembleChain() = 0;
+    virtual std::unique_ptr<TFilter> assembleChain(const BuildContext& context) = 0;
     // Raises the run count and starts a run over files; the command line
     // never prompts before each file.
     virtual void startRun(const std::vector<std::string>& specs, bool recursion,
@@ -77,6 +84,7 @@ struct SwitchState {
     bool retainDate = false;
     bool caseMatch = false;
     bool wholeWord = false;
+    TextEncoding textEncoding = TextEncoding::Utf8;
     std::string pendingSearchText;
 };
 

@@ -32,7 +32,7 @@ bool SettingsBatch::usable() { return snapshot().status != LoadStatus::Unusable;
 const nlohmann::json* SettingsBatch::member(const std::string& name) {
     const LoadedSettings& settings = snapshot();
     if (const auto written = pending_.find(name); written != pending_.end()) {
-        return &written->second;
+        return written->second ? &*written->second : nullptr;
     }
     if (settings.status != LoadStatus::Loaded) return nullptr;
     const auto found = settings.object.find(name);
@@ -45,16 +45,26 @@ bool SettingsBatch::setMember(const std::string& name, nlohmann::json value) {
     return true;
 }
 
+bool SettingsBatch::eraseMember(const std::string& name) {
+    if (snapshot_ && snapshot_->status == LoadStatus::Unusable) return false;
+    pending_.insert_or_assign(name, std::nullopt);
+    return true;
+}
+
 bool SettingsBatch::commit() {
     if (snapshot_ && snapshot_->status == LoadStatus::Unusable) return false;
-    std::map<std::string, nlohmann::json> written = std::exchange(pending_, {});
+    auto written = std::exchange(pending_, {});
     if (written.empty()) return true;
     const bool saved = updateSettings(store_.file(), [&](nlohmann::json& object) {
         bool changed = false;
         for (const auto& [name, value] : written) {
+            if (!value) {
+                changed = object.erase(name) > 0 || changed;
+                continue;
+            }
             nlohmann::json& slot = object[name];
-            if (slot == value) continue;
-            slot = value;
+            if (slot == *value) continue;
+            slot = *value;
             changed = true;
         }
         return changed;
@@ -64,7 +74,13 @@ bool SettingsBatch::commit() {
             snapshot_->status = LoadStatus::Loaded;
             snapshot_->object = nlohmann::json::object();
         }
-        for (auto& [name, value] : written) snapshot_->object[name] = std::move(value);
+        for (auto& [name, value] : written) {
+            if (value) {
+                snapshot_->object[name] = std::move(*value);
+            } else {
+                snapshot_->object.erase(name);
+            }
+        }
     }
     return saved;
 }

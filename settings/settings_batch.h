@@ -64,6 +64,9 @@ class SettingsBatch {
     // name. False, and nothing kept, when the batch knows the store to be
     // unusable; otherwise the save's result is commit()'s.
     bool setMember(const std::string& name, nlohmann::json value);
+    // Keeps the member's removal for the save, as a write that leaves nothing
+    // (a member that is not there stays so, and costs no save).
+    bool eraseMember(const std::string& name);
 
     // Saves the pending writes now. True when there was nothing to save or
     // the save succeeded; false when the store is unusable or the save
@@ -77,7 +80,8 @@ class SettingsBatch {
 
     SettingsStore store_;
     std::optional<LoadedSettings> snapshot_;
-    std::map<std::string, nlohmann::json> pending_;
+    // Each write; an empty one removes its member.
+    std::map<std::string, std::optional<nlohmann::json>> pending_;
     int exceptionsAtOpen_;
 };
 

@@ -41,6 +41,15 @@ bool writeMember(SettingsBatch& batch, std::string_view name, Json value) {
     return batch.setMember(cp1252ToUtf8(name), std::move(value));
 }
 
+std::string markName(std::string_view name) { return std::string(name) + ":utf8"; }
+
+bool isAscii(std::string_view text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::int32_t regReadInteger(SettingsBatch& batch, std::string_view name,
@@ -58,10 +67,20 @@ bool regReadBool(SettingsBatch& batch, std::string_view name, bool defaultValue)
 }
 
 std::string regReadString(SettingsBatch& batch, std::string_view name,
-                          std::string_view defaultValue) {
+                          std::string_view defaultValue, TextEncoding encoding) {
     const Json* member = readMember(batch, name);
     if (!member || !member->is_string()) return std::string(defaultValue);
-    return utf8ToCp1252(member->get_ref<const std::string&>());
+    std::string stored = member->get<std::string>();
+    // ASCII reads the same by either rule, so it needs no mark.
+    if (encoding == TextEncoding::Utf8 &&
+        (isAscii(stored) || regReadBool(batch, markName(name), false)))
+        return stored;
+    return utf8ToCp1252(stored);
+}
+
+std::string regReadString(SettingsBatch& batch, std::string_view name,
+                          std::string_view defaultValue) {
+    return regReadString(batch, name, defaultValue, batch.store().textEncoding());
 }
 
 bool regWriteInteger(SettingsBatch& batch, std::string_view name, std::int32_t value) {
@@ -72,8 +91,20 @@ bool regWriteBool(SettingsBatch& batch, std::string_view name, bool value) {
     return writeMember(batch, name, value ? 1 : 0);
 }
 
+bool regWriteString(SettingsBatch& batch, std::string_view name, std::string_view value,
+                    TextEncoding encoding) {
+    // A stale mark beside ASCII does no harm: ASCII reads the same by either rule.
+    if (isAscii(value)) return writeMember(batch, name, std::string(value));
+    const std::string mark = markName(cp1252ToUtf8(name));
+    if (encoding == TextEncoding::Utf8 && isWellFormedUtf8(value))
+        return writeMember(batch, name, std::string(value)) && batch.setMember(mark, 1);
+    // A mark left from an earlier value would misread this one; removing it
+    // blindly costs no read.
+    return writeMember(batch, name, cp1252ToUtf8(value)) && batch.eraseMember(mark);
+}
+
 bool regWriteString(SettingsBatch& batch, std::string_view name, std::string_view value) {
-    return writeMember(batch, name, cp1252ToUtf8(value));
+    return regWriteString(batch, name, value, batch.store().textEncoding());
 }
 
 // Without a batch, each call is a batch of its own: one read, or one locked
@@ -114,8 +145,10 @@ bool regWriteString(const SettingsStore& store, std::string_view name, std::stri
 bool deleteValue(const SettingsStore& store, std::string_view name) {
     // Nothing to delete need not leave a folder and a lock file behind.
     if (loadSettings(store.file()).status == LoadStatus::Missing) return true;
-    return updateSettings(store.file(),
-                          [&](Json& object) { return object.erase(cp1252ToUtf8(name)) > 0; });
+    return updateSettings(store.file(), [&](Json& object) {
+        const bool erased = object.erase(cp1252ToUtf8(name)) > 0;
+        return object.erase(markName(cp1252ToUtf8(name))) > 0 || erased;
+    });
 }
 
 }  // namespace sieveworks

@@ -9,11 +9,22 @@
 // Reads never fail: a missing file, an unusable file, a missing member and a
 // member of the wrong kind all give the caller's default. Writes are silent
 // too (the program carries on with the values it has); their result is for
-// tests. Names and strings are Windows-1252 like all program text.
+// tests.
 //
 // On disk: an integer is the JSON number value ^ kIntegerMask, so a stored
 // count does not read as itself to a casual editor; a Boolean is 1 or 0 and
 // any other number reads as true; a string is UTF-8 text.
+//
+// Strings are in a text encoding, the store's unless one is given (a path is
+// bytes, which the UTF-8 rule keeps exactly). In UTF-8 a value that is
+// well-formed UTF-8 is stored as it is, and a value with bytes above 127 is
+// then marked by a Boolean "<name>:utf8" of 1 beside it. Every other string
+// is the Windows-1252 reading of the value's bytes, as every store was
+// written before the mark existed, so those keep reading as the bytes they
+// were written from. Reading in UTF-8 gives a marked string as it is and an
+// unmarked one as those bytes; reading in Windows-1252 converts either from
+// its UTF-8. So each value reads back exactly in the encoding it was written
+// in, and as the same text in the other one.
 #pragma once
 
 #include <cstdint>
@@ -48,12 +59,17 @@ std::int32_t regReadInteger(SettingsBatch& batch, std::string_view name, std::in
 bool regReadBool(SettingsBatch& batch, std::string_view name, bool defaultValue);
 std::string regReadString(SettingsBatch& batch, std::string_view name,
                           std::string_view defaultValue);
+std::string regReadString(SettingsBatch& batch, std::string_view name,
+                          std::string_view defaultValue, TextEncoding encoding);
 
 bool regWriteInteger(SettingsBatch& batch, std::string_view name, std::int32_t value);
 bool regWriteBool(SettingsBatch& batch, std::string_view name, bool value);
 bool regWriteString(SettingsBatch& batch, std::string_view name, std::string_view value);
+bool regWriteString(SettingsBatch& batch, std::string_view name, std::string_view value,
+                    TextEncoding encoding);
 
-// True when the value is gone afterwards, also when it was never there.
+// True when the value (and its mark) is gone afterwards, also when it was
+// never there.
 bool deleteValue(const SettingsStore& store, std::string_view name);
 
 }  // namespace sieveworks

@@ -18,6 +18,11 @@ namespace {
 const QString kDragFormat = QStringLiteral("application/x-sieveworks-filter-line");
 }  // namespace
 
+QString FilterListBox::shown(const std::string& title) const {
+    // Titles hold entry texts, which are in the program's text encoding.
+    return textToQt(title, model_ ? model_->options.textEncoding : TextEncoding::Utf8);
+}
+
 FilterListBox::FilterListBox(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setDragEnabled(true);
@@ -31,7 +36,7 @@ FilterListBox::FilterListBox(QWidget* parent) : QListWidget(parent) {
 
 void FilterListBox::lineInserted(int index, const std::string& text) {
     const QSignalBlocker blocker(this);
-    insertItem(index, toQt(text));
+    insertItem(index, shown(text));
 }
 
 void FilterListBox::lineRemoved(int index) {
@@ -41,7 +46,7 @@ void FilterListBox::lineRemoved(int index) {
 
 void FilterListBox::lineTextChanged(int index, const std::string& text) {
     const QSignalBlocker blocker(this);
-    if (QListWidgetItem* line = item(index)) line->setText(toQt(text));
+    if (QListWidgetItem* line = item(index)) line->setText(shown(text));
 }
 
 void FilterListBox::selectionChanged(int index) {
@@ -63,7 +68,7 @@ void FilterListBox::keyPressEvent(QKeyEvent* event) {
 }
 
 QItemSelectionModel::SelectionFlags FilterListBox::selectionCommand(const QModelIndex& index,
-                                                                   const QEvent*) const {
+                                                                    const QEvent*) const {
     return index.isValid() ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::NoUpdate;
 }
 

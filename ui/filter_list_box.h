@@ -54,6 +54,7 @@ class FilterListBox final : public QListWidget, public FilterListView {
 
   private:
     int lineAt(const QPoint& position) const;
+    QString shown(const std::string& title) const;
 
     MainWindowModel* model_ = nullptr;
 };

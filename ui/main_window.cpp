@@ -32,7 +32,9 @@ QPushButton* bottomButton(QWidget* parent, const ControlText& text, const Design
 }  // namespace
 
 MainWindow::MainWindow(MainWindowSetup setup)
-    : setup_(std::move(setup)), boxes_(this), dialogs_(this), runHost_(this) {
+    : setup_(std::move(setup)), boxes_(this), dialogs_(this), runHost_(this, [this] {
+          return model_ ? model_->options.textEncoding : TextEncoding::Utf8;
+      }) {
     tabs = new QTabWidget(this);
     filtersPage = new FiltersPage(tabs);
     filesPage = new FilesPageWidget(tabs);
@@ -149,8 +151,16 @@ void MainWindow::connectControls() {
     connect(filesPage->saveToFileButton, &QToolButton::clicked, this,
             [&files] { files.saveToFileButtonClick(); });
 
-    connect(optionsPage, &OptionsPage::changed, this,
-            [this, &model] { model.options = optionsPage->shown(); });
+    connect(optionsPage, &OptionsPage::changed, this, [this, &model] {
+        const TextEncoding before = model.options.textEncoding;
+        model.options = optionsPage->shown();
+        if (model.options.textEncoding == before) return;
+        // The titles hold entry texts, which now read in the other encoding.
+        const FilterListModel& list = model.filterList();
+        for (int line = 0; line < list.count(); ++line) {
+            filtersPage->listBox->lineTextChanged(line, list.lineText(line));
+        }
+    });
 }
 
 void MainWindow::placeOnScreen() {

@@ -4,7 +4,9 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
+#include "platform/text_encoding.h"
 #include "ui/design_scale.h"
 #include "ui/qt_text.h"
 #include "ui/window_texts.h"
@@ -107,14 +109,34 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
         if (checked) emit changed();
     });
 
+    textEncoding =
+        withHint(new QGroupBox(toQt(kTextEncodingGroup.caption), this), kTextEncodingGroup.hint);
+    textEncodingGroup = new QButtonGroup(this);
+    auto* encodings = new QVBoxLayout(textEncoding);
+    for (std::size_t index = 0; index < kTextEncodingChoices.size(); ++index) {
+        textEncodingChoices[index] = withHint(
+            new QRadioButton(toQt(textEncodingName(kTextEncodingChoices[index])), textEncoding),
+            kTextEncodingGroup.hint);
+        textEncodingGroup->addButton(textEncodingChoices[index], static_cast<int>(index));
+        encodings->addWidget(textEncodingChoices[index]);
+    }
+    // An encoding is always chosen; the store may only pick another.
+    textEncodingChoices[0]->setChecked(true);
+    connect(textEncodingGroup, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked) emit changed();
+    });
+
     auto* boxes = new QVBoxLayout;
     for (QCheckBox* box : {testMode, promptEachFile, retainDateTime, recurseSubs}) {
         boxes->addWidget(box);
     }
     boxes->addStretch();
+    auto* groups = new QVBoxLayout;
+    groups->addWidget(skipBinary, 1);
+    groups->addWidget(textEncoding);
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(boxes, 1);
-    layout->addWidget(skipBinary);
+    layout->addLayout(groups);
 }
 
 void OptionsPage::showOptions(const FileOptions& options) {
@@ -134,6 +156,11 @@ void OptionsPage::showOptions(const FileOptions& options) {
         skipBinaryChoices[index]->setChecked(static_cast<int>(index) == options.skipBinary);
     }
     skipBinaryGroup->setExclusive(true);
+    const QSignalBlocker blockEncodings(textEncodingGroup);
+    for (std::size_t index = 0; index < textEncodingChoices.size(); ++index) {
+        const QSignalBlocker blockChoice(textEncodingChoices[index]);
+        textEncodingChoices[index]->setChecked(kTextEncodingChoices[index] == options.textEncoding);
+    }
 }
 
 FileOptions OptionsPage::shown() const {
@@ -143,6 +170,8 @@ FileOptions OptionsPage::shown() const {
     options.retainDate = retainDateTime->isChecked();
     options.recursion = recurseSubs->isChecked();
     options.skipBinary = skipBinaryGroup->checkedId();  // -1 when none is chosen
+    options.textEncoding =
+        kTextEncodingChoices[static_cast<std::size_t>(std::max(textEncodingGroup->checkedId(), 0))];
     return options;
 }
 

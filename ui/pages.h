@@ -48,7 +48,8 @@ class FilesPageWidget final : public QWidget {
     QToolButton* saveToFileButton;
 };
 
-// "File &Options": the four check boxes and the binary files group.
+// "File &Options": the four check boxes, the binary files group and the
+// text encoding group.
 class OptionsPage final : public QWidget {
     Q_OBJECT
   public:
@@ -66,6 +67,9 @@ class OptionsPage final : public QWidget {
     QGroupBox* skipBinary;
     std::array<QRadioButton*, 3> skipBinaryChoices;
     QButtonGroup* skipBinaryGroup;
+    QGroupBox* textEncoding;
+    std::array<QRadioButton*, kTextEncodingChoices.size()> textEncodingChoices;
+    QButtonGroup* textEncodingGroup;
 
   signals:
     // The user changed a choice.

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QFile>
 
+#include "platform/text_encoding.h"
+
 namespace sieveworks::ui {
 
 QString toQt(std::string_view text) {
@@ -10,6 +12,14 @@ QString toQt(std::string_view text) {
 }
 
 std::string fromQt(const QString& text) { return text.toUtf8().toStdString(); }
+
+QString textToQt(std::string_view text, TextEncoding encoding) {
+    return toQt(textToUtf8(text, encoding));
+}
+
+std::string textFromQt(const QString& text, TextEncoding encoding) {
+    return textFromUtf8(fromQt(text), encoding);
+}
 
 QString pathToQt(std::string_view path) {
     return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));

@@ -15,10 +15,12 @@ namespace sieveworks::ui {
 
 void QtClipboard::clear() { QApplication::clipboard()->clear(); }
 
-std::string QtClipboard::text() const { return fromQt(QApplication::clipboard()->text()); }
+std::string QtClipboard::text() const {
+    return textFromQt(QApplication::clipboard()->text(), textEncoding_());
+}
 
 void QtClipboard::setText(std::string_view text) {
-    QApplication::clipboard()->setText(toQt(text.substr(0, text.find('\0'))));
+    QApplication::clipboard()->setText(textToQt(text.substr(0, text.find('\0')), textEncoding_()));
 }
 
 ProgressDialog::ProgressDialog(QWidget* parent, ProcessingThread& run)

@@ -9,22 +9,31 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "platform/clipboard.h"
+#include "platform/utf8.h"
 #include "run/file_label.h"
 #include "run/run_window.h"
 #include "ui/window_thread_queue.h"
 
 namespace sieveworks::ui {
 
-// QClipboard's text, converted at this boundary; used on the window thread.
+// QClipboard's text, converted at this boundary by the program's text
+// encoding as it is at each call; used on the window thread.
 class QtClipboard final : public Clipboard {
   public:
+    explicit QtClipboard(std::function<TextEncoding()> textEncoding)
+        : textEncoding_(std::move(textEncoding)) {}
+
     void clear() override;
     std::string text() const override;
     void setText(std::string_view text) override;
+
+  private:
+    std::function<TextEncoding()> textEncoding_;
 };
 
 // The progress window of one run over files. Cancel asks the run to stop;
@@ -64,8 +73,11 @@ class ProgressDialog final : public QDialog, public ProgressView {
 
 class RunHost final : public RunWindow {
   public:
-    // Progress windows open over `window`.
-    explicit RunHost(QWidget* window) : window_(window) {}
+    // Progress windows open over `window`; the clipboard's text is in
+    // `textEncoding` (UTF-8 when none is given).
+    explicit RunHost(QWidget* window, std::function<TextEncoding()> textEncoding = {})
+        : window_(window),
+          clipboard_(textEncoding ? std::move(textEncoding) : [] { return TextEncoding::Utf8; }) {}
 
     void invoke(const std::function<void()>& call) override { queue_.invoke(call); }
     void post(std::function<void()> call) override { queue_.post(std::move(call)); }

@@ -49,6 +49,9 @@ inline constexpr ControlText kSkipBinaryGroup{
 // By the choice's index.
 inline constexpr std::array<std::string_view, 3> kSkipBinaryChoices = {"Process", "Skip",
                                                                        "Prompt before processing"};
+// Its buttons are app/file_options.h's kTextEncodingChoices.
+inline constexpr ControlText kTextEncodingGroup{
+    " Text &encoding ", "How the characters of files, the clipboard and filter texts are read"};
 
 // The general panel's help text, line by line as it is designed: a line that
 // ends in a space runs on into the next, an empty line parts paragraphs.

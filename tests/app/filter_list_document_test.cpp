@@ -211,7 +211,7 @@ TEST_F(DocumentTest, AListSavedAndOpenedAgainGivesTheSameTitlesAndOutput) {
 
     const std::string input = "the cat sat\r\non the mat with another cat\nend";
     const std::vector<std::string> titles = entryTitles();
-    const std::string output = runFile(*model.create_filters(), input);
+    const std::string output = runFile(*model.create_filters({}), input);
 
     saveAs(path("round.fll"));
     ui.answers = {Answer::Yes};
@@ -220,7 +220,7 @@ TEST_F(DocumentTest, AListSavedAndOpenedAgainGivesTheSameTitlesAndOutput) {
     open(path("round.fll"));
 
     EXPECT_EQ(entryTitles(), titles);
-    EXPECT_EQ(runFile(*model.create_filters(), input), output);
+    EXPECT_EQ(runFile(*model.create_filters({}), input), output);
     EXPECT_FALSE(model.state().filterListChanged());
     EXPECT_TRUE(ui.errors.empty());
     EXPECT_TRUE(viewsAgree());

@@ -12,7 +12,7 @@ using Lines = std::vector<std::string>;
 const Lines kOptionsOfANewWindow = {"File Processing Options", "-----------------------",
                                     "Test mode: TRUE",         "Prompt each file: FALSE",
                                     "Retain date/time: TRUE",  "Recurse subdirectories: TRUE",
-                                    "Binary files: 0"};
+                                    "Binary files: 0",         "Text encoding: UTF-8"};
 
 Lines joined(Lines head, const Lines& tail) {
     head.insert(head.end(), tail.begin(), tail.end());
@@ -27,7 +27,7 @@ TEST(Report, OfANewListWithoutFiles) {
 }
 
 TEST(Report, WithAFileEntriesFilesAndOtherOptions) {
-    const FileOptions options{false, true, false, false, kSkipBinary};
+    const FileOptions options{false, true, false, false, kSkipBinary, TextEncoding::Windows1252};
     EXPECT_EQ(reportLines("/lists/a.fll", {"<input>", "Convert to UPPERCASE", "<output>"},
                           {"/data/*.txt", ""}, options),
               (Lines{"Sieveworks",
@@ -51,13 +51,15 @@ TEST(Report, WithAFileEntriesFilesAndOtherOptions) {
                      "Prompt each file: TRUE",
                      "Retain date/time: FALSE",
                      "Recurse subdirectories: FALSE",
-                     "Binary files: 1"}));
+                     "Binary files: 1",
+                     "Text encoding: Windows-1252"}));
 }
 
 TEST(Report, NoBinaryChoiceIsMinusOne) {
     FileOptions options;
     options.skipBinary = kNoChoice;
-    EXPECT_EQ(reportLines("", {}, {}, options).back(), "Binary files: -1");
+    const Lines lines = reportLines("", {}, {}, options);
+    EXPECT_EQ(lines.at(lines.size() - 2), "Binary files: -1");
 }
 
 class ReportOfTheModel : public ::testing::Test, public ModelFixture {};

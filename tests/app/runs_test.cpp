@@ -8,7 +8,9 @@
 
 #include "filterlist/number_object.h"
 #include "filterlist/string_object.h"
+#include "platform/text_encoding.h"
 #include "tests/app/fakes.h"
+#include "tests/support/chain_harness.h"
 
 namespace sieveworks::test {
 namespace {
@@ -63,6 +65,31 @@ TEST_F(RunsTest, ClipboardConvertsTheClipboardWithThePendingEdit) {
     EXPECT_EQ(std::vector<std::string>(ui.statusTexts.end() - 2, ui.statusTexts.end()), expected);
     EXPECT_TRUE(ui.buttons.clipboardEnabled);  // switched off and on again
     EXPECT_EQ(threadCount(), 0);
+}
+
+TEST_F(RunsTest, GoAndClipboardBuildTheirChainInTheOptionsEncoding) {
+    addUppercase();
+    const std::string input = folder.file("in.txt", "\xC3\xA9\xE9");
+    model.filesPage().testThenAdd(input);
+    const struct {
+        TextEncoding encoding;
+        std::string upper;
+    } rows[] = {
+        // "é" and a lone "é"; as Windows-1252, "Ã", "©" and "é".
+        {TextEncoding::Utf8, "\xC3\x89\xC9"},
+        {TextEncoding::Windows1252, "\xC3\xA9\xC9"},
+    };
+    int runs = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(textEncodingName(row.encoding));
+        model.options.textEncoding = row.encoding;
+        runHost->clipboard().setText("\xC3\xA9\xE9");
+        start(RunButton::clipboardButton);
+        start(RunButton::beginButton);
+        runHost->waitForRuns(runs += 2);
+        EXPECT_EQ(show(runHost->clipboard().text()), show(row.upper));
+        EXPECT_EQ(show(readFile(input + ".sWk")), show(row.upper));
+    }
 }
 
 // Says it has the clipboard text, holds it until released, then fails.

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/text_encoding.h"
 #include "settings/std_registry.h"
 #include "tests/app/fakes.h"
 #include "tests/settings/settings_file_events.h"
@@ -43,9 +44,37 @@ TEST_F(WindowSettingsTest, AFreshStoreGivesTheDefaults) {
 }
 
 TEST_F(WindowSettingsTest, SavedValuesReadBack) {
-    const WindowSettings saved{"/data/\xE9t\xE9/*.log", {false, true, false, false, kSkipBinary}};
+    const WindowSettings saved{"/data/\xE9t\xE9/*.log",
+                               {false, true, false, false, kSkipBinary, TextEncoding::Windows1252}};
     saveWindowSettings(store, saved);
     EXPECT_EQ(readWindowSettings(store, "/elsewhere"), saved);
+}
+
+// The wildcard text is a path: its bytes come back whatever the text encoding
+// was when it was saved and is when it is read.
+TEST_F(WindowSettingsTest, TheWildcardTextKeepsItsBytesInEitherEncoding) {
+    for (const std::string path : {"/data/\xC3\xA9t\xC3\xA9/*.log", "/data/\xE9t\xE9/*.log"}) {
+        for (const TextEncoding saved : {TextEncoding::Utf8, TextEncoding::Windows1252}) {
+            saveWindowSettings(store.inEncoding(saved), WindowSettings{path, {}});
+            for (const TextEncoding read : {TextEncoding::Utf8, TextEncoding::Windows1252}) {
+                EXPECT_EQ(readWindowSettings(store.inEncoding(read), "/")->fileSpec, path)
+                    << textEncodingName(saved) << " then " << textEncodingName(read);
+            }
+        }
+    }
+}
+
+TEST_F(WindowSettingsTest, OnlyOneStoredNumberChoosesWindows1252) {
+    const std::vector<std::pair<int, TextEncoding>> rows = {{0, TextEncoding::Utf8},
+                                                            {1, TextEncoding::Windows1252},
+                                                            {2, TextEncoding::Utf8},
+                                                            {-1, TextEncoding::Utf8}};
+    for (const auto& [stored, read] : rows) {
+        regWriteInteger(store, "textEncoding", stored);
+        EXPECT_EQ(readWindowSettings(store, "/")->options.textEncoding, read) << stored;
+    }
+    regWriteString(store, "textEncoding", "Windows-1252");
+    EXPECT_EQ(readWindowSettings(store, "/")->options.textEncoding, TextEncoding::Utf8);
 }
 
 // Six values each way used to cost seven reads at the start, and six saves
@@ -93,6 +122,7 @@ TEST_F(WindowSettingsTest, SavedIntegersAreMasked) {
     EXPECT_EQ(json.at("skipBinary").get<int>(), kPromptBinary ^ kIntegerMask);
     EXPECT_EQ(json.at("testMode").get<int>(), 1);
     EXPECT_EQ(json.at("promptEachFile").get<int>(), 0);
+    EXPECT_EQ(json.at("textEncoding").get<int>(), 0 ^ kIntegerMask);
 }
 
 class WindowSettingsInTheModel : public ::testing::Test, public ModelFixture {};

@@ -124,6 +124,31 @@ TEST(Cli, SwitchesBuildTheirFilters) {
     }
 }
 
+// Text typed in a UTF-8 terminal is UTF-8; with /MW it is converted to the
+// Windows-1252 the run reads.
+TEST(Cli, TextEncodingsAndTheConversionsBetweenThem) {
+    struct Row {
+        std::vector<std::string> args;
+        std::string input, expected;
+    };
+    const std::vector<Row> rows = {
+        {{"/XU", "/EDU"}, "caf\xE9 \x80\r\n", "caf\xC3\xA9 \xE2\x82\xAC\n"},
+        {{"/XW"}, "caf\xC3\xA9 \xE2\x94\x80 \xD0\x96", "caf\xE9 - ?"},
+        {{"/CU"}, "\xC3\xA9t\xC3\xA9 \xD0\xB6", "\xC3\x89T\xC3\x89 \xD0\x96"},
+        {{"/MW", "/CU"}, "\xC3\xA9t\xC3\xA9 \xE9", "\xC3\xA9T\xC3\xA9 \xC9"},
+        {{"/S=\xC3\xA9t\xC3\xA9", "/R=summer"}, "\xC3\x89T\xC3\x89", "summer"},
+        {{"/MW", "/S=\xC3\xA9t\xC3\xA9", "/R=summer"}, "\xC9T\xC9", "summer"},
+    };
+    for (const Row& row : rows) {
+        TempDir dir;
+        std::vector<std::string> args = row.args;
+        args.insert(args.end(), {"-", "/G"});
+        const Outcome run = runCli(dir, args, &row.input);
+        EXPECT_EQ(run.status, 0) << row.args.back() << run.err;
+        EXPECT_EQ(show(run.out), show(row.expected)) << row.args.back();
+    }
+}
+
 TEST(Cli, StandardInputAcrossChunks) {
     // The search text straddles the first 16384-byte chunk; the wrapped
     // line is held back across it too.
@@ -207,6 +232,9 @@ TEST(Cli, HelpVersionAndUninstall) {
     const Outcome bare = runCli(dir, {});
     EXPECT_EQ(bare.status, 0);
     EXPECT_NE(bare.out.find("/EDU"), std::string::npos);
+    for (const std::string listed : {"/MU, /MW", "/XU, /XW"}) {
+        EXPECT_NE(bare.out.find(listed), std::string::npos) << listed;
+    }
     EXPECT_EQ(runCli(dir, {"--help"}).out, bare.out);
     EXPECT_EQ(runCli(dir, {"--version"}).out, "Sieveworks v3.2\n");
 

@@ -28,7 +28,7 @@ int stageCount(const TFilter* head) {
 }
 
 TEST(ChainAssembly, NoStageFromNoEntryOrOnlyEmptyOnes) {
-    EXPECT_EQ(assembleChain({}), nullptr);
+    EXPECT_EQ(assembleChain({}, {}), nullptr);
 
     std::vector<std::unique_ptr<TListObject>> list;
     list.push_back(searchEntry("", "x"));
@@ -37,7 +37,7 @@ TEST(ChainAssembly, NoStageFromNoEntryOrOnlyEmptyOnes) {
     list.push_back(std::make_unique<TNumberObject>(3, 4));
     list.push_back(eolEntry(9, 2));
     list.push_back(std::make_unique<TListObject>("stray caption"));
-    EXPECT_EQ(assembleChain(pointers(list)), nullptr);
+    EXPECT_EQ(assembleChain(pointers(list), {}), nullptr);
 }
 
 TEST(ChainAssembly, TopEntrySeesTheTextFirst) {
@@ -49,7 +49,7 @@ TEST(ChainAssembly, TopEntrySeesTheTextFirst) {
     list.push_back(stringEntry(1, "B"));
     list.push_back(std::make_unique<TDescriptionObject>(23));
     list.push_back(stringEntry(1, "C"));
-    const auto head = assembleChain(pointers(list));
+    const auto head = assembleChain(pointers(list), {});
     ASSERT_NE(head, nullptr);
     EXPECT_EQ(stageCount(head.get()), 3);
     EXPECT_EQ(runFile(*head, "text"), "CBAtext");
@@ -62,16 +62,32 @@ TEST(ChainAssembly, StagesInteractInListOrder) {
     const auto search = searchEntry("ab", "xy", true);
     const auto numbers = std::make_unique<TLineNumberObject>(1, 1);
 
-    const auto upperFirst = assembleChain({upper.get(), search.get(), numbers.get()});
+    const auto upperFirst = assembleChain({upper.get(), search.get(), numbers.get()}, {});
     EXPECT_EQ(runFile(*upperFirst, "ab\nab"), "00001 AB\n00002 AB");
-    const auto searchFirst = assembleChain({search.get(), upper.get(), numbers.get()});
+    const auto searchFirst = assembleChain({search.get(), upper.get(), numbers.get()}, {});
     EXPECT_EQ(runFile(*searchFirst, "ab\nab"), "00001 XY\n00002 XY");
+}
+
+TEST(ChainAssembly, EveryEntryBuildsInTheContextsEncoding) {
+    // Upper case, tabs to spaces and a search that ignores case, over "é",
+    // a tab and "ж" in UTF-8. Read as UTF-8, "é" is one letter in one column
+    // and "ж" a letter whose capital the search still finds; read as
+    // Windows-1252, they are four bytes without case, "é" two columns wide.
+    const auto upper = std::make_unique<TDescriptionObject>(5);
+    const auto tabs = std::make_unique<TNumberObject>(0, 4);
+    const auto search = searchEntry("\xD0\xB6", "zh");
+    const std::vector<const TListObject*> list = {upper.get(), tabs.get(), search.get()};
+    const std::string input = "\xC3\xA9\t\xD0\xB6";
+    EXPECT_EQ(show(runFile(*assembleChain(list, {TextEncoding::Utf8}), input)),
+              show("\xC3\x89   zh"));
+    EXPECT_EQ(show(runFile(*assembleChain(list, {TextEncoding::Windows1252}), input)),
+              show("\xC3\xA9  zh"));
 }
 
 TEST(ChainAssembly, EveryAssemblyBuildsAFreshChain) {
     const auto numbers = std::make_unique<TLineNumberObject>(10, 10);
-    const auto first = assembleChain({numbers.get()});
-    const auto second = assembleChain({numbers.get()});
+    const auto first = assembleChain({numbers.get()}, {});
+    const auto second = assembleChain({numbers.get()}, {});
     EXPECT_NE(first.get(), second.get());
     EXPECT_EQ(runFile(*first, "a\nb"), "00010 a\n00020 b");
     EXPECT_EQ(runFile(*second, "c"), "00010 c");
@@ -86,7 +102,7 @@ TEST(ChainAssembly, MalformedEscapeStopsTheAssembly) {
     list.push_back(std::make_unique<TLineNumberObject>(1, 1));
     list.push_back(searchEntry("a", "b"));
     try {
-        assembleChain(pointers(list));
+        assembleChain(pointers(list), {});
         ADD_FAILURE() << "no error";
     } catch (const ConversionError& error) {
         EXPECT_STREQ(error.what(), "'1a' is not a valid integer value");

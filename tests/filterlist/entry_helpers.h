@@ -11,9 +11,11 @@
 
 namespace sieveworks::test {
 
-// The stage an entry builds, as a factory for the chain harness.
-inline StageFactory entryStage(const TListObject& entry) {
-    return [&entry](std::unique_ptr<TFilter> next) { return entry.add_filter(std::move(next)); };
+// The stage an entry builds in `context`, as a factory for the chain harness.
+inline StageFactory entryStage(const TListObject& entry, BuildContext context = {}) {
+    return [&entry, context](std::unique_ptr<TFilter> next) {
+        return entry.add_filter(std::move(next), context);
+    };
 }
 
 // An entry's property bytes, for comparing every field at once.

@@ -360,7 +360,7 @@ TEST(EntryPanels, DamagedChoicesShowNoItem) {
     // Committing keeps the entry one that builds nothing, rather than
     // turning it into some conversion the user never chose.
     eol->panelToObject(panels, temp.store());
-    EXPECT_EQ(eol->add_filter(nullptr), nullptr);
+    EXPECT_EQ(eol->add_filter(nullptr, {}), nullptr);
 }
 
 TEST(EntryPanels, EndOfLineDimming) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -10,6 +11,7 @@
 #include "filterlist/number_object.h"
 #include "filterlist/user_object.h"
 #include "filters/stages.h"
+#include "platform/text_encoding.h"
 #include "tests/filterlist/entry_helpers.h"
 
 namespace sieveworks::test {
@@ -36,24 +38,28 @@ std::shared_ptr<const TListObject> make(Args... args) {
     return std::make_shared<Entry>(args...);
 }
 
+// The rows' stages are made as the code page reads text, the stages' own
+// default; the entries build in the same encoding.
+const BuildContext kWindows1252{TextEncoding::Windows1252};
+
 // The entry must build the stage class of its row, with the row's arguments:
 // the same class and, on a text that every parameter shows in, the same bytes.
 void expectStages(const std::vector<StageRow>& rows) {
     for (const StageRow& row : rows) {
         SCOPED_TRACE(row.name);
-        auto built = row.entry->add_filter(nullptr);
+        auto built = row.entry->add_filter(nullptr, kWindows1252);
         if (!row.expected) {
             EXPECT_EQ(built, nullptr);
             auto next = std::make_unique<TFilter>();
             TFilter* const following = next.get();
-            EXPECT_EQ(row.entry->add_filter(std::move(next)).get(), following);
+            EXPECT_EQ(row.entry->add_filter(std::move(next), kWindows1252).get(), following);
             continue;
         }
         ASSERT_NE(built, nullptr);
         const auto reference = row.expected(nullptr);
         EXPECT_EQ(typeid(*built).name(), typeid(*reference).name());
         EXPECT_EQ(built->getNext(), nullptr);
-        EXPECT_EQ(show(convert(entryStage(*row.entry), kProbe)),
+        EXPECT_EQ(show(convert(entryStage(*row.entry, kWindows1252), kProbe)),
                   show(convert(row.expected, kProbe)));
     }
 }
@@ -85,6 +91,65 @@ TEST(EntryStages, ParameterlessKinds) {
         {"22", make<TDescriptionObject>(22), stage<TUTF8toWindows1252>()},
         {"23", make<TDescriptionObject>(23), nullptr},
     });
+}
+
+// Every stage that reads characters is built in the run's encoding. The
+// probe reads differently in the two (accents, Cyrillic, box drawing, a
+// backspace after "é", tabs after characters of two bytes), so a stage built
+// in the wrong one shows.
+TEST(EntryStages, StagesThatReadCharactersTakeTheRunsEncoding) {
+    const std::string probe =
+        "\xC3\xA9\tb. \xC3\xA7"
+        "a \xD0\xB6\b\xD0\x96 \xE2\x94\x80\xE2\x94\xBC "
+        "\xC3\xA9   x w\xC3\xB6rd w\xC3\xB6rd \xC3\x89T\xC3\x89 end";
+    using Expected = std::function<StageFactory(TextEncoding)>;
+    struct Row {
+        std::string name;
+        std::shared_ptr<const TListObject> entry;
+        Expected expected;
+    };
+    const auto reading = [](auto made) { return Expected(made); };
+    const std::vector<Row> rows = {
+        {"ansi to oem", make<TDescriptionObject>(3),
+         reading([](TextEncoding e) { return stage<TANSItoOEM>(e); })},
+        {"oem to ansi", make<TDescriptionObject>(4),
+         reading([](TextEncoding e) { return stage<TOEMtoANSI>(e); })},
+        {"upper", make<TDescriptionObject>(5),
+         reading([](TextEncoding e) { return stage<TConvertToUpperCase>(e); })},
+        {"lower", make<TDescriptionObject>(6),
+         reading([](TextEncoding e) { return stage<TConvertToLowerCase>(e); })},
+        {"title", make<TDescriptionObject>(7),
+         reading([](TextEncoding e) { return stage<TConvertToTitleCase>(e); })},
+        {"sentence", make<TDescriptionObject>(8),
+         reading([](TextEncoding e) { return stage<TConvertToSentenceCase>(e); })},
+        {"toggle", make<TDescriptionObject>(9),
+         reading([](TextEncoding e) { return stage<TConvertToToggleCase>(e); })},
+        {"drawing", make<TDescriptionObject>(15),
+         reading([](TextEncoding e) { return stage<TTranslateDrawing>(e); })},
+        {"resolve backspaces", make<TDescriptionObject>(18),
+         reading([](TextEncoding e) { return stage<TResolveBackspaces>(e); })},
+        {"tabs to spaces", make<TNumberObject>(0, 4),
+         reading([](TextEncoding e) { return stage<TTabsToSpaces>(4, e); })},
+        {"spaces to tabs", make<TNumberObject>(1, 4),
+         reading([](TextEncoding e) { return stage<TSpacesToTabs>(4, e); })},
+        {"word wrap", make<TNumberObject>(2, 9),
+         reading([](TextEncoding e) { return stage<TWordWrap>(9, e); })},
+        {"search any case", searchEntry("\xC3\xA9t\xC3\xA9", "summer"), reading([](TextEncoding e) {
+             return stage<TSearchAndReplace>("\xC3\xA9t\xC3\xA9", "summer", false, false, e);
+         })},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string outputs[2];
+        int at = 0;
+        for (const TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Windows1252}) {
+            outputs[at] = convert(entryStage(*row.entry, BuildContext{encoding}), probe);
+            EXPECT_EQ(show(outputs[at]), show(convert(row.expected(encoding), probe)))
+                << textEncodingName(encoding);
+            ++at;
+        }
+        EXPECT_NE(outputs[0], outputs[1]) << "the probe must tell the encodings apart";
+    }
 }
 
 TEST(EntryStages, NumberAndLineNumberEntries) {
@@ -162,9 +227,9 @@ TEST(EntryStages, StagesKeepTheirOwnCopies) {
     auto search = searchEntry("x", "y");
     TUserObject table;
     table.replacements['q'] = "Q";
-    const auto prefixStage = prefix->add_filter(nullptr);
-    const auto searchStage = search->add_filter(nullptr);
-    const auto tableStage = table.add_filter(nullptr);
+    const auto prefixStage = prefix->add_filter(nullptr, {});
+    const auto searchStage = search->add_filter(nullptr, {});
+    const auto tableStage = table.add_filter(nullptr, {});
     prefix->text = "B";
     search->searchString = "z";
     table.replacements['q'] = "W";
@@ -183,7 +248,7 @@ TEST(EntryStages, MalformedEscapeFails) {
     for (const auto& entry : entries) {
         SCOPED_TRACE(entry->title());
         try {
-            entry->add_filter(std::make_unique<TFilter>());
+            entry->add_filter(std::make_unique<TFilter>(), {});
             ADD_FAILURE() << "no error";
         } catch (const ConversionError& error) {
             EXPECT_STREQ(error.what(), "'1a' is not a valid integer value");

@@ -62,5 +62,40 @@ TEST(TextEncoding, CharactersOutsideThePageAndMalformedInputBecomeQuestionMarks)
     }
 }
 
+// A text of the UTF-8 encoding: well-formed sequences are characters, every
+// other byte is its Windows-1252 character.
+TEST(TextEncoding, UTF8TextAsWellFormedUTF8AndAsWindows1252) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::string utf8;    // wellFormedUtf8
+        std::string cp1252;  // utf8TextToCp1252
+        bool wellFormed;
+    } cases[] = {
+        {"ascii", "plain\t", "plain\t", "plain\t", true},
+        {"sequences", "caf\xC3\xA9 \xE2\x82\xAC", "caf\xC3\xA9 \xE2\x82\xAC", "caf\xE9 \x80", true},
+        {"lone bytes", "caf\xE9 \x80", "caf\xC3\xA9 \xE2\x82\xAC", "caf\xE9 \x80", false},
+        {"mixed", "\xC3\xA9\xE9", "\xC3\xA9\xC3\xA9", "\xE9\xE9", false},
+        {"cut at the end", "a\xE2\x82", "a\xC3\xA2\xE2\x80\x9A", "a\xE2\x82", false},
+        {"no byte in the page", "\xD0\x96\xF0\x9F\x98\x80", "\xD0\x96\xF0\x9F\x98\x80", "??", true},
+        {"overlong and surrogate", "\xC0\xAF\xED\xA0\x80",
+         "\xC3\x80\xC2\xAF\xC3\xAD\xC2\xA0\xE2\x82\xAC", "\xC0\xAF\xED\xA0\x80", false},
+        {"undefined bytes", "\x81\x9D", "\xC2\x81\xC2\x9D", "\x81\x9D", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(isWellFormedUtf8(c.text), c.wellFormed);
+        EXPECT_EQ(wellFormedUtf8(c.text), c.utf8);
+        EXPECT_TRUE(isWellFormedUtf8(wellFormedUtf8(c.text)));
+        EXPECT_EQ(utf8TextToCp1252(c.text), c.cp1252);
+        // The boundary pair: out as UTF-8, back in the same encoding.
+        EXPECT_EQ(
+            textFromUtf8(textToUtf8(c.text, TextEncoding::Windows1252), TextEncoding::Windows1252),
+            c.text);
+        EXPECT_EQ(textFromUtf8(textToUtf8(c.text, TextEncoding::Utf8), TextEncoding::Utf8),
+                  c.wellFormed ? c.text : c.utf8);
+    }
+}
+
 }  // namespace
 }  // namespace sieveworks

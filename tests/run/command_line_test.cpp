@@ -4,6 +4,7 @@
 
 #include "filterlist/chain_assembly.h"
 #include "filterlist/search_object.h"
+#include "filterlist/string_object.h"
 #include "filterlist/translation_file.h"
 #include "filterlist/user_object.h"
 #include "tests/run/temp_dir.h"
@@ -35,10 +36,11 @@ class FakeHost final : public CommandLineHost {
     void statusBarText(const std::string& text) override { status.push_back(text); }
     void statusBarProblem(const Problem& problem) override { status.push_back(problem.message); }
     void logError(const std::string& message) override { errors.push_back(message); }
-    std::unique_ptr<TFilter> assembleChain() override {
+    std::unique_ptr<TFilter> assembleChain(const BuildContext& context) override {
         std::vector<const TListObject*> list;
         for (const auto& e : entries) list.push_back(e.get());
-        return sieveworks::assembleChain(list);
+        chainEncodings.push_back(context.textEncoding);
+        return sieveworks::assembleChain(list, context);
     }
     void startRun(const std::vector<std::string>& specs, bool recursion,
                   std::unique_ptr<TFilter> chain, bool testMode, int skipBinary,
@@ -67,6 +69,7 @@ class FakeHost final : public CommandLineHost {
     std::vector<std::string> files, loaded, status, errors;
     std::vector<bool> interactive;
     std::vector<Run> runs;
+    std::vector<TextEncoding> chainEncodings;  // of every chain built, in order
     std::string documentName;
     int titleUpdates = 0;
     bool changed = false, quit = false;
@@ -102,6 +105,7 @@ TEST(CommandLine, BuildsEntriesAsTheMenusDo) {
         {{"/HA", "/HO", "/PA", "/PE"},
          {"Convert ANSI => OEM", "Convert OEM => ANSI", "Convert ASCII => EBCDIC",
           "Convert EBCDIC => ASCII"}},
+        {{"/XU", "/xw"}, {"Convert Windows-1252 => UTF-8", "Convert UTF-8 => Windows-1252"}},
         {{"/AL100,10", "/AL-5,+2"}, {"Add line numbers (100,10)", "Add line numbers (-5,2)"}},
         {{"/AS=> ", "/AT=Top", "/AE=\\013\\010end", "/AS="},
          {"Add text to start of lines - > ", "Add text at start of file - Top",
@@ -163,6 +167,33 @@ TEST(CommandLine, RunsTakeWhatWasGatheredSinceTheLastRun) {
     EXPECT_EQ(host.interactive, (std::vector<bool>{false, true}));
 }
 
+TEST(CommandLine, TheTextEncodingHoldsForTheNextRun) {
+    FakeHost host;
+    EXPECT_EQ(process(host, {"/CU", "a", "/MW", "/G", "/CU", "b", "/G", "/MW", "/mu", "/CU", "/G"}),
+              CommandLineResult::Done);
+    EXPECT_EQ(host.chainEncodings,
+              (std::vector<TextEncoding>{TextEncoding::Windows1252, TextEncoding::Utf8,
+                                         TextEncoding::Utf8}));
+}
+
+// Arguments arrive as the terminal's UTF-8: in Windows-1252 the texts of the
+// switches after /MW are converted, file names never.
+TEST(CommandLine, TextsAreTakenInTheEncodingChosenBeforeThem) {
+    FakeHost host;
+    process(host, {"/S=caf\xC3\xA9", "/R=\xE9", "/MW", "/S=caf\xC3\xA9", "/R=\xD0\x96",
+                   "/AS=\xC3\xA9\\009", "/F=caf\xC3\xA9.fll", "caf\xC3\xA9.txt"});
+    ASSERT_EQ(host.entries.size(), 3u);
+    const auto& before = dynamic_cast<const TSearchObject&>(*host.entries[0]);
+    EXPECT_EQ(show(before.searchString), show("caf\xC3\xA9"));
+    EXPECT_EQ(show(before.replaceString), show("\xE9")) << "kept as given, lone byte and all";
+    const auto& after = dynamic_cast<const TSearchObject&>(*host.entries[1]);
+    EXPECT_EQ(show(after.searchString), show("caf\xE9"));
+    EXPECT_EQ(after.replaceString, "?") << "Windows-1252 has no Zhe";
+    EXPECT_EQ(show(dynamic_cast<const TStringObject&>(*host.entries[2]).text), show("\xE9\\009"));
+    EXPECT_EQ(host.loaded, std::vector<std::string>{"caf\xC3\xA9.fll"});
+    EXPECT_EQ(host.files, std::vector<std::string>{"caf\xC3\xA9.txt"});
+}
+
 TEST(CommandLine, RunWithoutFiltersStartsNothing) {
     FakeHost host;
     process(host, {"a.txt", "/S=pending", "/G"});
@@ -207,6 +238,9 @@ TEST(CommandLine, MalformedArgumentsStopProcessing) {
         {"/S", "Unknown switch /S"},
         {"/", "Unknown switch /"},
         {"/uninstall", "Unknown switch /uninstall"},
+        {"/M", "Unknown switch /M"},
+        {"/MUTF8", "Unknown switch /MUTF8"},
+        {"/XA", "Unknown switch /XA"},
         {"/ALx,1", "'X' is not a valid integer value"},
         {"/AL5", "Line numbers need a first number and an increment: /AL5"},
         {"/TSx", "'X' is not a valid integer value"},

@@ -145,6 +145,27 @@ TEST_F(SettingsBatchTest, WritesAreSeenInsideTheBatchAndReachTheFileWhenItCloses
     EXPECT_EQ(onDisk().size(), 4u);
 }
 
+TEST_F(SettingsBatchTest, ARemovalIsAWriteThatLeavesNothing) {
+    const std::string before = readRaw(file());
+    {
+        SettingsBatch batch(store_);
+        EXPECT_TRUE(batch.eraseMember("never there"));
+    }
+    EXPECT_EQ(readRaw(file()), before) << "nothing removed, nothing saved";
+    {
+        SettingsBatch batch(store_);
+        EXPECT_TRUE(regWriteInteger(batch, "c", 3));
+        EXPECT_TRUE(batch.eraseMember("a"));
+        EXPECT_TRUE(batch.eraseMember("c"));  // the later write of a name wins
+        EXPECT_EQ(regReadInteger(batch, "a", -1), -1);
+        EXPECT_EQ(regReadInteger(batch, "c", -1), -1);
+        EXPECT_TRUE(batch.commit());
+        EXPECT_EQ(regReadInteger(batch, "a", -1), -1) << "after the save too";
+        EXPECT_TRUE(regWriteInteger(batch, "a", 4));
+    }
+    EXPECT_EQ(onDisk(), (Json{{"a", 4 ^ kIntegerMask}, {"b", 2 ^ kIntegerMask}}));
+}
+
 // The batch's save re-reads the file under the lock and sets only its own
 // names: a batch that wrote back its whole snapshot would undo what another
 // program saved meanwhile, even of a name the batch had only read.

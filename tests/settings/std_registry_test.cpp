@@ -103,11 +103,15 @@ TEST_F(StdRegistryTest, EveryKindRoundTrips) {
         "plain text",
         "\x81\x8D\x8F\x90\x9D",  // no character of their own in the code page
         "\x80\x9F\xA0\xFF caf\xE9",
+        "caf\xC3\xA9 \xD0\x96",  // well-formed UTF-8
         allBytesFrom1(),
     };
-    for (const auto& value : strings) {
-        ASSERT_TRUE(regWriteString(store_, "s", value));
-        EXPECT_EQ(regReadString(store_, "s", "default"), value);
+    for (const TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Windows1252}) {
+        const SettingsStore store = store_.inEncoding(encoding);
+        for (const auto& value : strings) {
+            ASSERT_TRUE(regWriteString(store, "s", value));
+            EXPECT_EQ(regReadString(store, "s", "default"), value);
+        }
     }
     // Names are program text as well.
     ASSERT_TRUE(regWriteInteger(store_, "L\xE4nge", 3));
@@ -132,6 +136,60 @@ TEST_F(StdRegistryTest, FileHoldsMaskedNumbersOneOrZeroAndUtf8) {
     EXPECT_EQ(raw["s"], "caf\xC3\xA9 \xE2\x82\xAC \xC2\x81");
     EXPECT_TRUE(raw.contains("L\xC3\xA4nge"));
     EXPECT_EQ(raw.size(), 6u);
+}
+
+// A string written in one encoding, as the file holds it and as either
+// encoding reads it back: exactly in its own, as the same text in the other.
+TEST_F(StdRegistryTest, StringsAreStoredAsTheirBytesOnlyWhenTheyAreUTF8Text) {
+    constexpr TextEncoding U = TextEncoding::Utf8;
+    constexpr TextEncoding W = TextEncoding::Windows1252;
+    const struct {
+        const char* name;
+        std::string value;
+        TextEncoding written;
+        std::string json;
+        bool marked;
+        std::string readInUtf8, readInWindows1252;
+    } rows[] = {
+        {"ascii", "a\\b", U, "a\\b", false, "a\\b", "a\\b"},
+        {"utf-8 text", "caf\xC3\xA9", U, "caf\xC3\xA9", true, "caf\xC3\xA9", "caf\xE9"},
+        {"beyond the code page", "\xD0\x96", U, "\xD0\x96", true, "\xD0\x96", "?"},
+        // Not UTF-8: kept as the code page reads it, which gives its bytes back.
+        {"lone bytes in utf-8", "caf\xE9", U, "caf\xC3\xA9", false, "caf\xE9", "caf\xE9"},
+        {"windows-1252 text", "caf\xE9", W, "caf\xC3\xA9", false, "caf\xE9", "caf\xE9"},
+        {"windows-1252 bytes that form utf-8", "\xC3\xA9", W, "\xC3\x83\xC2\xA9", false, "\xC3\xA9",
+         "\xC3\xA9"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(regWriteString(store_.inEncoding(row.written), "s", row.value));
+        const Json raw = onDisk();
+        EXPECT_EQ(raw["s"], row.json);
+        EXPECT_EQ(raw.contains("s:utf8"), row.marked);
+        if (row.marked) {
+            EXPECT_EQ(raw["s:utf8"], 1);
+        }
+        EXPECT_EQ(regReadString(store_.inEncoding(U), "s", ""), row.readInUtf8);
+        EXPECT_EQ(regReadString(store_.inEncoding(W), "s", ""), row.readInWindows1252);
+    }
+    // The mark goes with its value.
+    ASSERT_TRUE(regWriteString(store_, "s", "\xC3\xA9"));
+    ASSERT_TRUE(deleteValue(store_, "s"));
+    EXPECT_EQ(onDisk(), Json::object());
+}
+
+// Every string stored before the mark existed is the code page's reading of
+// the value's bytes, and those bytes were mostly UTF-8 text already: read in
+// UTF-8 they come back as they were.
+TEST_F(StdRegistryTest, StoresWrittenBeforeTheMarkReadAsTheBytesTheyWereWrittenFrom) {
+    writeRaw(
+        file(),
+        R"({"search": "caf\u00c3\u00a9", "prefix": "\u00e9> ", "path": "/home/\u00c3\u00a9"})");
+    EXPECT_EQ(regReadString(store_, "search", ""), "caf\xC3\xA9");
+    EXPECT_EQ(regReadString(store_, "prefix", ""), "\xE9> ");
+    EXPECT_EQ(regReadString(store_, "path", ""), "/home/\xC3\xA9");
+    EXPECT_EQ(regReadString(store_.inEncoding(TextEncoding::Windows1252), "search", ""),
+              "caf\xC3\xA9");
 }
 
 // What a file edited by hand, or by another version, reads as. An empty

@@ -1,9 +1,12 @@
 // "Files to &Process" and "File &Options": the wildcard edit, the file list
 // with its buttons and list files, the options, and the window's settings
 // read at start and written at the end.
+#include <QApplication>
+#include <QClipboard>
 #include <QTest>
 #include <filesystem>
 
+#include "filterlist/search_object.h"
 #include "settings/std_registry.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/qt_text.h"
@@ -142,8 +145,7 @@ class FilesAndOptionsTest : public QObject {
         QTest::mouseClick(window().filesPage->saveToFileButton, Qt::LeftButton);
         QCOMPARE(f->dialogs.back().title, QString("Save File List"));
         QCOMPARE(window().statusText->text(), "Saving to " + toQt(list) + ".txt");
-        QCOMPARE(sieveworks::test::readFile(list + ".txt"),
-                 std::string("a\r\n/data/*.txt\r\n"));
+        QCOMPARE(sieveworks::test::readFile(list + ".txt"), std::string("a\r\n/data/*.txt\r\n"));
 
         // A blank line names no file: it is skipped, not added as an item.
         const std::string lf = f->sandbox.file("lf.txt", "x\n\ny\n");
@@ -191,6 +193,47 @@ class FilesAndOptionsTest : public QObject {
         QVERIFY(window().optionsPage->testMode->isChecked());
         QCOMPARE(window().filesPage->newFile->text(), QString("/srv/*.log"));
         QCOMPARE(f->model().options.skipBinary, int(kSkipBinary));
+        VIEWS_AGREE(*f);
+    }
+
+    void theTextEncodingIsChosenAndRemembered() {
+        OptionsPage& page = *window().optionsPage;
+        QVERIFY(page.textEncodingChoices[0]->isChecked());
+        QCOMPARE(page.textEncodingChoices[0]->text(), QString("UTF-8"));
+        QCOMPARE(page.textEncodingChoices[1]->text(), QString("Windows-1252"));
+        QCOMPARE(page.textEncoding->title(), QString(" Text &encoding "));
+        window().tabs->setCurrentIndex(2);
+        WindowFixture::clickBox(page.textEncodingChoices[1]);
+        QCOMPARE(f->model().options.textEncoding, TextEncoding::Windows1252);
+        f->restart();
+        QVERIFY(window().optionsPage->textEncodingChoices[1]->isChecked());
+        QVERIFY(!window().optionsPage->textEncodingChoices[0]->isChecked());
+        QCOMPARE(regReadInteger(SettingsStore::standard(), "textEncoding", -1), 1);
+        VIEWS_AGREE(*f);
+    }
+
+    // An entry's text is bytes; what they show depends on the encoding, and
+    // the list shows them again when it changes.
+    void entryTitlesAndTheClipboardCrossInTheTextEncoding() {
+        auto search = std::make_unique<TSearchObject>();
+        search->searchString = "caf\xC3\xA9";
+        search->replaceString = "na\xEFve";  // a lone byte: its Windows-1252 character
+        f->model().filterPage().addFilter(std::move(search));
+        const FilterListBox& list = *window().filtersPage->listBox;
+        QCOMPARE(list.item(1)->text(), QString::fromUtf8("Search and replace - caf\u00e9 with "
+                                                         "na\u00efve"));
+        Clipboard& clipboard = window().runHost().clipboard();
+        clipboard.setText("\xC3\xA9\xE9");
+        QCOMPARE(QApplication::clipboard()->text(), QString::fromUtf8("\u00e9\u00e9"));
+
+        window().tabs->setCurrentIndex(2);
+        WindowFixture::clickBox(window().optionsPage->textEncodingChoices[1]);
+        QCOMPARE(list.item(1)->text(), QString::fromUtf8("Search and replace - caf\u00c3\u00a9 "
+                                                         "with na\u00efve"));
+        clipboard.setText("\xC3\xA9\xE9");
+        QCOMPARE(QApplication::clipboard()->text(), QString::fromUtf8("\u00c3\u00a9\u00e9"));
+        QApplication::clipboard()->setText(QString::fromUtf8("\u00e9 \u0416"));
+        QCOMPARE(clipboard.text(), std::string("\xE9 ?"));
         VIEWS_AGREE(*f);
     }
 

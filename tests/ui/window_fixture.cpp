@@ -131,7 +131,7 @@ QString WindowFixture::disagreement() {
     const FilterListModel& filters = held.filterList();
     QStringList heldLines;
     for (int line = 0; line < filters.count(); ++line)
-        heldLines.push_back(toQt(filters.lineText(line)));
+        heldLines.push_back(textToQt(filters.lineText(line), held.options.textEncoding));
     const FilterListBox& listBox = *shown.filtersPage->listBox;
     if (lineTexts(listBox) != heldLines) {
         return "filter lines shown: " + lineTexts(listBox).join(" | ") +
