@@ -7,7 +7,7 @@ std::string versionText() { return "Sieveworks v3.2"; }
 std::string usageText() {
     return versionText() +
            "\n"
-           "Usage: sieveworks-cli [switch | file specification]...\n"
+           "Usage: sieveworks-cli [--jobs N] [switch | file specification]...\n"
            "Switches add filters, set the options of the next run and start runs, in order;\n"
            "letters may be given in either case. Any other argument is a file specification\n"
            "(wildcards * and ?; a folder stands for its files; \"-\" is standard input to\n"
@@ -43,6 +43,8 @@ std::string usageText() {
            "  /U=<file>    user-defined translation table (.udt)\n"
            "  /WW<n>       word wrap at column n\n"
            "  /UNINSTALL   (first argument only) remove the menu entry and the settings\n"
+           "  --jobs N     convert up to N files at the same time (default: the Jobs\n"
+           "               setting, else the number of cores, at most 8); before the rest\n"
            "  --help, --version\n"
            "\n"
            "Exit status: 0 when nothing failed, 1 when an error was reported, 2 when an\n"

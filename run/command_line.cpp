@@ -138,7 +138,7 @@ class CommandLineRows {
         if (arg.upper.size() != 3) return Outcome::Ignored;
         const int value = letterKind("PS", 0, arg.upper[2]);
         if (value < 0) return Outcome::Ignored;
-        state_.skipBinary = value;
+        state_.binaryFiles = static_cast<BinaryFiles>(value);
         return Outcome::Applied;
     }
 
@@ -202,8 +202,12 @@ class CommandLineRows {
         if (!chain) {
             host_.statusBarProblem({Severity::Error, "Error - no filters specified"});
         } else {
-            host_.startRun(host_.fileSpecs(), state_.recursion, std::move(chain), state_.testMode,
-                           state_.skipBinary, state_.retainDate);
+            host_.startRun(host_.fileSpecs(),
+                           startingWith(std::move(chain), [this] { return host_.assembleChain(); }),
+                           RunOptions{.recursion = state_.recursion,
+                                      .testMode = state_.testMode,
+                                      .binaryFiles = state_.binaryFiles,
+                                      .retainDate = state_.retainDate});
         }
         line_.resetSwitches();
         return Outcome::Applied;

@@ -40,11 +40,11 @@ class FakeHost final : public CommandLineHost {
         for (const auto& e : entries) list.push_back(e.get());
         return sieveworks::assembleChain(list);
     }
-    void startRun(const std::vector<std::string>& specs, bool recursion,
-                  std::unique_ptr<TFilter> chain, bool testMode, int skipBinary,
-                  bool retainDate) override {
-        runs.push_back(
-            {specs, recursion, testMode, skipBinary, retainDate, runFile(*chain, "a\r\nb cat\t")});
+    void startRun(const std::vector<std::string>& specs, const ChainFactory& chains,
+                  const RunOptions& options) override {
+        const std::string sample = runFile(*chains(), "a\r\nb cat\t");
+        EXPECT_EQ(runFile(*chains(), "a\r\nb cat\t"), sample) << "every job gets the same chain";
+        runs.push_back({specs, options, sample});
     }
     const SettingsStore& settings() const override { return store_; }
 
@@ -56,10 +56,8 @@ class FakeHost final : public CommandLineHost {
 
     struct Run {
         std::vector<std::string> specs;
-        bool recursion, testMode;
-        int skipBinary;
-        bool retainDate;
-        std::string sample;  // what the run's chain makes of "a\r\nb cat\t"
+        RunOptions options;
+        std::string sample;  // what the run's chains make of "a\r\nb cat\t"
     };
 
     TempDir dir;
@@ -146,17 +144,17 @@ TEST(CommandLine, RunsTakeWhatWasGatheredSinceTheLastRun) {
     const auto& first = host.runs[0];
     EXPECT_EQ(first.specs, std::vector<std::string>{"/data/in/*.txt"});
     EXPECT_EQ(first.sample, "A\nB CAT\t");
-    EXPECT_TRUE(first.testMode);
-    EXPECT_TRUE(first.retainDate);
-    EXPECT_EQ(first.skipBinary, 0);
-    EXPECT_FALSE(first.recursion);
+    EXPECT_TRUE(first.options.testMode);
+    EXPECT_TRUE(first.options.retainDate);
+    EXPECT_EQ(first.options.binaryFiles, BinaryFiles::Process);
+    EXPECT_FALSE(first.options.recursion);
     const auto& second = host.runs[1];
     EXPECT_EQ(second.specs, std::vector<std::string>{"b.txt"});
     EXPECT_EQ(second.sample, "a\r\nb cat\t");
-    EXPECT_FALSE(second.testMode) << "the second run starts from the start values";
-    EXPECT_FALSE(second.retainDate);
-    EXPECT_EQ(second.skipBinary, 1);
-    EXPECT_TRUE(second.recursion);
+    EXPECT_FALSE(second.options.testMode) << "the second run starts from the start values";
+    EXPECT_FALSE(second.options.retainDate);
+    EXPECT_EQ(second.options.binaryFiles, BinaryFiles::Skip);
+    EXPECT_TRUE(second.options.recursion);
     EXPECT_TRUE(host.quit);
     EXPECT_EQ(host.files, std::vector<std::string>{"left.txt"})
         << "arguments after the last run stay";

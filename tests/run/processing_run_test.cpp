@@ -150,10 +150,10 @@ TEST(ProcessingRun, BinaryTest) {
     TempDir dir;
     for (const Row& row : rows) dir.file(row.name, row.content);
     FakeWindow skip;
-    skip.runFiles({dir / "*"}, upper(), {.testMode = true, .skipBinary = 1});
+    skip.runFiles({dir / "*"}, upper(), {.testMode = true, .binaryFiles = BinaryFiles::Skip});
     FakeWindow prompt;
     prompt.answers = {Answer::No, Answer::No};
-    prompt.runFiles({dir / "*"}, upper(), {.testMode = true, .skipBinary = 2});
+    prompt.runFiles({dir / "*"}, upper(), {.testMode = true, .binaryFiles = BinaryFiles::Prompt});
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(exists(dir / (row.name + ".sWk")), !row.binary);

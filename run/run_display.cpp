@@ -1,0 +1,140 @@
+#include "run/run_display.h"
+
+#include <utility>
+
+namespace sieveworks {
+
+bool RunDisplay::changed(unsigned fields, bool urgent) {
+    dirty_ |= fields;
+    if (posted_) return false;  // the pump under way takes the change along
+    if (!urgent && Clock::now() - lastShown_ < kInterval) return false;
+    posted_ = true;
+    return true;
+}
+
+void RunDisplay::post() {
+    window_.post([this] { pump(); });
+}
+
+void RunDisplay::showStatus(const std::string& text) {
+    std::unique_lock lock(mutex_);
+    latest_.status = text;
+    if (!changed(kStatus, false)) return;
+    lock.unlock();
+    post();
+}
+
+void RunDisplay::showCurrentFile(std::size_t file, const FilePath& path, int taskPercent) {
+    std::unique_lock lock(mutex_);
+    currentFile_ = file;
+    latest_.current = path;
+    latest_.taskPercent = taskPercent;
+    if (!changed(kCurrent, false)) return;
+    lock.unlock();
+    post();
+}
+
+void RunDisplay::showFileProgress(std::size_t file, int percent) {
+    std::unique_lock lock(mutex_);
+    if (file != currentFile_) return;
+    latest_.filePercent = percent;
+    if (!changed(kFileProgress, false)) return;
+    lock.unlock();
+    post();
+}
+
+void RunDisplay::showProcessed(int count) {
+    std::unique_lock lock(mutex_);
+    latest_.processed = count;
+    if (!changed(kProcessed, false)) return;
+    lock.unlock();
+    post();
+}
+
+void RunDisplay::showSkipped(int count) {
+    std::unique_lock lock(mutex_);
+    latest_.skipped = count;
+    if (!changed(kSkipped, false)) return;
+    lock.unlock();
+    post();
+}
+
+void RunDisplay::report(Problem problem) {
+    std::unique_lock lock(mutex_);
+    problems_.push_back(std::move(problem));
+    if (!changed(0, true)) return;
+    lock.unlock();
+    post();
+}
+
+Answer RunDisplay::ask(const std::string& question) {
+    {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [&] { return !posted_; });
+    }
+    Answer answer = Answer::No;
+    window_.invoke([&] {
+        showChanged();
+        answer = window_.askUser(question);
+    });
+    return answer;
+}
+
+void RunDisplay::finish() {
+    for (;;) {
+        {
+            std::unique_lock lock(mutex_);
+            idle_.wait(lock, [&] { return !posted_; });
+            if (dirty_ == 0 && problems_.empty()) return;
+            posted_ = true;
+        }
+        post();
+    }
+}
+
+void RunDisplay::pump() {
+    for (;;) {
+        showChanged();
+        Problem problem;
+        {
+            std::lock_guard lock(mutex_);
+            if (problems_.empty()) {
+                posted_ = false;
+                lastShown_ = Clock::now();
+                idle_.notify_all();
+                return;
+            }
+            problem = std::move(problems_.front());
+            problems_.pop_front();
+        }
+        // May open a box, whose event loop runs other calls meanwhile; this
+        // run's later problems wait in the queue, since no second pump is
+        // posted while this one runs.
+        window_.reportProblem(problem);
+    }
+}
+
+void RunDisplay::showChanged() {
+    Values values;
+    unsigned dirty = 0;
+    {
+        std::lock_guard lock(mutex_);
+        dirty = std::exchange(dirty_, 0);
+        if (dirty == 0 || !view_) return;
+        if (dirty & kCurrent) {
+            values.current = latest_.current;
+            values.taskPercent = latest_.taskPercent;
+        }
+        if (dirty & kStatus) values.status = latest_.status;
+        values.filePercent = latest_.filePercent;
+        values.processed = latest_.processed;
+        values.skipped = latest_.skipped;
+    }
+    if (dirty & kCurrent) view_->showCurrentFile(values.current, values.taskPercent);
+    if (dirty & kFileProgress) view_->showFileProgress(values.filePercent);
+    if (dirty & kProcessed) view_->showProcessed(values.processed);
+    if (dirty & kSkipped) view_->showSkipped(values.skipped);
+    if (dirty & kStatus) view_->showStatus(values.status);
+}
+
+}  // namespace sieveworks
