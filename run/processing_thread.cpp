@@ -65,13 +65,16 @@ ProcessingThread::ProcessingThread(RunWindow& window, std::vector<FilePath> spec
                                    std::vector<std::unique_ptr<TFilter>> chains,
                                    const RunOptions& options, bool overFiles)
     : window_(window),
-      statusForm(overFiles ? &window.createProgressView(*this) : nullptr),
-      display_(window, statusForm),
+      display_(window),
       chains_(std::move(chains)),
       options_(options),
       processFiles(overFiles) {
     buildCharClasses();
-    if (processFiles) fileSpecs = std::move(specs);
+    if (processFiles) {
+        statusForm = &window_.createProgressView(*this);
+        display_.setView(*statusForm);
+        fileSpecs = std::move(specs);
+    }
     worker_ = std::thread([this] { run(); });
 }
 

@@ -152,7 +152,7 @@ class ProcessingThread {
     Result guarded(Step&& step);
 
     RunWindow& window_;
-    ProgressView* const statusForm;
+    ProgressView* statusForm = nullptr;
     RunDisplay display_;
     std::vector<FilePath> fileSpecs;
     std::vector<FilePath> files;

@@ -1,5 +1,6 @@
 #include "run/run_display.h"
 
+#include <optional>
 #include <utility>
 
 namespace sieveworks {
@@ -18,6 +19,7 @@ void RunDisplay::post() {
 
 void RunDisplay::showStatus(const std::string& text) {
     std::unique_lock lock(mutex_);
+    if (latest_.status == text) return;
     latest_.status = text;
     if (!changed(kStatus, false)) return;
     lock.unlock();
@@ -27,6 +29,7 @@ void RunDisplay::showStatus(const std::string& text) {
 void RunDisplay::showCurrentFile(std::size_t file, const FilePath& path, int taskPercent) {
     std::unique_lock lock(mutex_);
     currentFile_ = file;
+    if (latest_.current == path && latest_.taskPercent == taskPercent) return;
     latest_.current = path;
     latest_.taskPercent = taskPercent;
     if (!changed(kCurrent, false)) return;
@@ -36,7 +39,7 @@ void RunDisplay::showCurrentFile(std::size_t file, const FilePath& path, int tas
 
 void RunDisplay::showFileProgress(std::size_t file, int percent) {
     std::unique_lock lock(mutex_);
-    if (file != currentFile_) return;
+    if (file != currentFile_ || latest_.filePercent == percent) return;
     latest_.filePercent = percent;
     if (!changed(kFileProgress, false)) return;
     lock.unlock();
@@ -45,6 +48,7 @@ void RunDisplay::showFileProgress(std::size_t file, int percent) {
 
 void RunDisplay::showProcessed(int count) {
     std::unique_lock lock(mutex_);
+    if (latest_.processed == count) return;
     latest_.processed = count;
     if (!changed(kProcessed, false)) return;
     lock.unlock();
@@ -53,6 +57,7 @@ void RunDisplay::showProcessed(int count) {
 
 void RunDisplay::showSkipped(int count) {
     std::unique_lock lock(mutex_);
+    if (latest_.skipped == count) return;
     latest_.skipped = count;
     if (!changed(kSkipped, false)) return;
     lock.unlock();
@@ -61,7 +66,7 @@ void RunDisplay::showSkipped(int count) {
 
 void RunDisplay::report(Problem problem) {
     std::unique_lock lock(mutex_);
-    problems_.push_back(std::move(problem));
+    reports_.push_back({latest_, std::exchange(dirty_, 0), std::move(problem)});
     if (!changed(0, true)) return;
     lock.unlock();
     post();
@@ -85,7 +90,7 @@ void RunDisplay::finish() {
         {
             std::unique_lock lock(mutex_);
             idle_.wait(lock, [&] { return !posted_; });
-            if (dirty_ == 0 && problems_.empty()) return;
+            if (dirty_ == 0 && reports_.empty()) return;
             posted_ = true;
         }
         post();
@@ -94,23 +99,29 @@ void RunDisplay::finish() {
 
 void RunDisplay::pump() {
     for (;;) {
-        showChanged();
-        Problem problem;
+        std::optional<Report> report;
         {
             std::lock_guard lock(mutex_);
-            if (problems_.empty()) {
-                posted_ = false;
-                lastShown_ = Clock::now();
-                idle_.notify_all();
-                return;
+            if (!reports_.empty()) {
+                report.emplace(std::move(reports_.front()));
+                reports_.pop_front();
             }
-            problem = std::move(problems_.front());
-            problems_.pop_front();
         }
-        // May open a box, whose event loop runs other calls meanwhile; this
-        // run's later problems wait in the queue, since no second pump is
-        // posted while this one runs.
-        window_.reportProblem(problem);
+        if (report) {
+            show(report->values, report->dirty);
+            // May open a box, whose event loop runs other calls meanwhile;
+            // this run's later problems wait here, since no second pump is
+            // posted while this one runs.
+            window_.reportProblem(report->problem);
+            continue;
+        }
+        showChanged();
+        std::lock_guard lock(mutex_);
+        if (!reports_.empty()) continue;  // reported while the values were shown
+        posted_ = false;
+        lastShown_ = Clock::now();
+        idle_.notify_all();
+        return;
     }
 }
 
@@ -120,16 +131,14 @@ void RunDisplay::showChanged() {
     {
         std::lock_guard lock(mutex_);
         dirty = std::exchange(dirty_, 0);
-        if (dirty == 0 || !view_) return;
-        if (dirty & kCurrent) {
-            values.current = latest_.current;
-            values.taskPercent = latest_.taskPercent;
-        }
-        if (dirty & kStatus) values.status = latest_.status;
-        values.filePercent = latest_.filePercent;
-        values.processed = latest_.processed;
-        values.skipped = latest_.skipped;
+        if (dirty == 0) return;
+        values = latest_;
     }
+    show(values, dirty);
+}
+
+void RunDisplay::show(const Values& values, unsigned dirty) {
+    if (!view_ || dirty == 0) return;
     if (dirty & kCurrent) view_->showCurrentFile(values.current, values.taskPercent);
     if (dirty & kFileProgress) view_->showFileProgress(values.filePercent);
     if (dirty & kProcessed) view_->showProcessed(values.processed);

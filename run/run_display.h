@@ -4,12 +4,13 @@
 // The run's threads set the values of its progress window (the status text,
 // the current file with the task's percentage, the file's percentage, the two
 // counts) and hand over problems, from any thread and without waiting. A
-// value set again before it was shown replaces the older one, so the window
+// value set to what it is already is not shown again; a value set again
+// before it was shown replaces the older one, so the window
 // thread sees the latest of each, taken over at most about 30 times a second
 // (kInterval). Problems are shown one at a time, in the order they were
 // reported, each as soon as the window thread is free, after the values set
-// before it; a problem that opens a box holds the next one back until it is
-// closed.
+// before it and before those set after it; a problem that opens a box holds
+// the next one back until it is closed.
 //
 // Only a question waits: it comes once every problem reported before it has
 // been shown, with the latest values shown too, and returns the answer. And
@@ -37,9 +38,8 @@ class RunDisplay {
     // The index of no file, for the current file of a run that is not on one.
     static constexpr std::size_t kNoFile = std::numeric_limits<std::size_t>::max();
 
-    // `view` is the run's progress window; a clipboard run has none and only
-    // reports problems.
-    RunDisplay(RunWindow& window, ProgressView* view) : window_(window), view_(view) {}
+    // Shows nothing but problems until it has a view.
+    explicit RunDisplay(RunWindow& window) : window_(window) {}
     RunDisplay(const RunDisplay&) = delete;
     RunDisplay& operator=(const RunDisplay&) = delete;
 
@@ -51,6 +51,10 @@ class RunDisplay {
     void showProcessed(int count);
     void showSkipped(int count);
     void report(Problem problem);
+
+    // The run's progress window; a clipboard run has none. Set before the
+    // run's threads start.
+    void setView(ProgressView& view) { view_ = &view; }
 
     // Asks the user on the window thread and waits for the answer.
     Answer ask(const std::string& question);
@@ -76,24 +80,32 @@ class RunDisplay {
     };
     using Clock = std::chrono::steady_clock;
 
+    // A problem, and the values set between the one before it and it.
+    struct Report {
+        Values values;
+        unsigned dirty = 0;
+        Problem problem;
+    };
+
     // Called with the lock held, after a change of `fields`; true when the
     // caller must post a pump.
     bool changed(unsigned fields, bool urgent);
     void post();
-    // On the window thread: shows the values set since the last time, then
-    // the problems, one at a time, until none is left.
+    // On the window thread: shows each problem after the values set before
+    // it, one at a time until none is left, then the values set since.
     void pump();
     // On the window thread: the values set since they were last shown.
     void showChanged();
+    void show(const Values& values, unsigned dirty);
 
     RunWindow& window_;
-    ProgressView* const view_;
+    ProgressView* view_ = nullptr;
     std::mutex mutex_;
     std::condition_variable idle_;
     Values latest_;
     unsigned dirty_ = 0;
     std::size_t currentFile_ = kNoFile;
-    std::deque<Problem> problems_;
+    std::deque<Report> reports_;
     bool posted_ = false;  // a pump is queued or running
     Clock::time_point lastShown_{};
 };

@@ -49,6 +49,7 @@ FakeWindow::~FakeWindow() {
 ProgressView& FakeWindow::createProgressView(ProcessingThread& run) {
     lastRun_ = &run;
     views_.push_back(std::make_unique<View>(*this, run));
+    if (onRunCreated) onRunCreated(run);
     return *views_.back();
 }
 

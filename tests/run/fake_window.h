@@ -1,5 +1,8 @@
 // A window side for run tests: its own window thread runs every call the
-// worker carries over, and records what each showed, in order.
+// worker carries over, and records what each showed, in order. A run shows
+// the latest of each value, not every one it went through, so tests that
+// must act at a point of a conversion do it from the worker's side
+// (worker_hook.h) or from a question, which the worker waits for.
 #pragma once
 
 #include <atomic>
@@ -64,6 +67,9 @@ class FakeWindow final : public RunWindow {
     std::function<void(const std::string& event, ProcessingThread& run)> onEvent;
     // Runs on the window thread while a question is open.
     std::function<void(const std::string& question)> onQuestion;
+    // Runs on the window thread when a run over files is created, before its
+    // threads start.
+    std::function<void(ProcessingThread& run)> onRunCreated;
 
   private:
     class View;
