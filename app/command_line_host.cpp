@@ -10,12 +10,13 @@ void ModelCommandLineHost::resetFilterList() { window_.filterPage().resetFilterL
 
 void ModelCommandLineHost::clearFileList() { window_.fileList().clear(); }
 
-void ModelCommandLineHost::startRun(const std::vector<std::string>& specs, bool recursion,
-                                    std::unique_ptr<TFilter> chain, bool testMode, int skipBinary,
-                                    bool retainDate) {
-    // The command line cannot ask before each file, nor run over the clipboard.
-    window_.startRun(specs, recursion, std::move(chain), testMode, skipBinary, retainDate, false,
-                     true);
+void ModelCommandLineHost::startRun(const std::vector<std::string>& specs,
+                                    const ChainFactory& chains, const RunOptions& options) {
+    RunOptions run = options;
+    // The command line cannot ask before each file.
+    run.promptEachFile = false;
+    run.jobs = jobs_ ? clampJobs(*jobs_) : window_.jobs();
+    window_.startRun(specs, chains, run);
 }
 
 }  // namespace sieveworks

@@ -3,6 +3,8 @@
 // files page, and runs start as Go starts them.
 #pragma once
 
+#include <optional>
+
 #include "app/main_window_model.h"
 #include "run/command_line.h"
 
@@ -10,7 +12,9 @@ namespace sieveworks {
 
 class ModelCommandLineHost : public CommandLineHost {
   public:
-    explicit ModelCommandLineHost(MainWindowModel& window) : window_(window) {}
+    // `jobs`, when given, replaces the "Jobs" setting for every run.
+    explicit ModelCommandLineHost(MainWindowModel& window, std::optional<int> jobs = std::nullopt)
+        : window_(window), jobs_(jobs) {}
 
     void setInteractive(bool interactive) override { window_.state().interactive = interactive; }
     void setQuitWhenDone() override { window_.state().quitWhenDone = true; }
@@ -43,13 +47,14 @@ class ModelCommandLineHost : public CommandLineHost {
     std::unique_ptr<TFilter> assembleChain(const BuildContext& context) override {
         return window_.create_filters(context);
     }
-    void startRun(const std::vector<std::string>& specs, bool recursion,
-                  std::unique_ptr<TFilter> chain, bool testMode, int skipBinary,
-                  bool retainDate) override;
+    // With the model's jobs(), or with `jobs` when the host was given it.
+    void startRun(const std::vector<std::string>& specs, const ChainFactory& chains,
+                  const RunOptions& options) override;
     const SettingsStore& settings() const override { return window_.store(); }
 
   private:
     MainWindowModel& window_;
+    std::optional<int> jobs_;
 };
 
 }  // namespace sieveworks

@@ -6,6 +6,7 @@
 #include "filters/printable.h"
 #include "platform/files.h"
 #include "run/processing_thread.h"
+#include "settings/std_registry.h"
 
 namespace sieveworks {
 
@@ -121,8 +122,9 @@ void MainWindowModel::enterPressed() {
 
 void MainWindowModel::beginButtonClick(RunButton sender) {
     std::unique_ptr<TFilter> chain;
+    const BuildContext context{options.textEncoding};
     try {
-        chain = create_filters(BuildContext{options.textEncoding});
+        chain = create_filters(context);
     } catch (const ConversionError& error) {
         reporting_.logError(error.what());
         return;
@@ -131,17 +133,42 @@ void MainWindowModel::beginButtonClick(RunButton sender) {
         reporting_.logError("No filters specified");
         return;
     }
-    startRun(fileList_.items(), options.recursion, std::move(chain), options.testMode,
-             options.skipBinary, options.retainDate, options.promptEachFile,
-             sender == RunButton::beginButton);
+    if (sender == RunButton::clipboardButton) {
+        startClipboardRun(std::move(chain));
+        return;
+    }
+    // Every further chain comes from the entries as they are now, on this
+    // thread, before the run starts.
+    startRun(
+        fileList_.items(),
+        startingWith(std::move(chain),
+                     [this, context] { return assembleChain(filterList_.entries(), context); }),
+        RunOptions{.recursion = options.recursion,
+                   .testMode = options.testMode,
+                   .binaryFiles = static_cast<BinaryFiles>(options.skipBinary),
+                   .retainDate = options.retainDate,
+                   .promptEachFile = options.promptEachFile,
+                   .jobs = jobs(),
+                   .textEncoding = options.textEncoding});
 }
 
-void MainWindowModel::startRun(const std::vector<std::string>& fileSpecs, bool recursion,
-                               std::unique_ptr<TFilter> chain, bool testMode, int skipBinary,
-                               bool retainDate, bool promptEachFile, bool processFiles) {
+void MainWindowModel::startRun(const std::vector<std::string>& fileSpecs,
+                               const ChainFactory& chains, const RunOptions& runOptions) {
+    std::vector<FilePath> specs;
+    specs.reserve(fileSpecs.size());
+    for (const std::string& spec : fileSpecs) specs.emplace_back(spec);
     ++state_.threadCount;
-    ProcessingThread::start(runBridge_, fileSpecs, recursion, std::move(chain), testMode,
-                            skipBinary, retainDate, promptEachFile, processFiles);
+    ProcessingThread::start(runBridge_, std::move(specs), chains, runOptions);
+}
+
+void MainWindowModel::startClipboardRun(std::unique_ptr<TFilter> chain) {
+    ++state_.threadCount;
+    ProcessingThread::startClipboard(runBridge_, std::move(chain));
+}
+
+int MainWindowModel::jobs() const {
+    const int stored = regReadInteger(store_, "Jobs", defaultJobs());
+    return stored < 1 ? defaultJobs() : clampJobs(stored);
 }
 
 std::unique_ptr<TFilter> MainWindowModel::create_filters(const BuildContext& context) {

@@ -31,6 +31,7 @@
 #include "app/window_state.h"
 #include "filterlist/build_context.h"
 #include "filterlist/translation_table.h"
+#include "run/run_options.h"
 #include "settings/settings_store.h"
 
 namespace sieveworks {
@@ -106,13 +107,18 @@ class MainWindowModel final : private PageHost {
 
     // Go and Clipboard. A list that builds no stage reports "No filters
     // specified", a text with a malformed escape its message, both through
-    // logError, and no run starts.
+    // logError, and no run starts. Go converts up to jobs() files at once.
     void beginButtonClick(RunButton sender);
-    // Raises threadCount and starts a run with the chain (Go, Clipboard and
-    // the command line's run switch all come here).
-    void startRun(const std::vector<std::string>& fileSpecs, bool recursion,
-                  std::unique_ptr<TFilter> chain, bool testMode, int skipBinary, bool retainDate,
-                  bool promptEachFile, bool processFiles);
+    // Raise threadCount and start a run, over files with the chains of
+    // `chains` (Go and the command line's run switch come here) or over the
+    // clipboard with `chain`.
+    void startRun(const std::vector<std::string>& fileSpecs, const ChainFactory& chains,
+                  const RunOptions& options);
+    void startClipboardRun(std::unique_ptr<TFilter> chain);
+    // How many files a run converts at the same time: the store's "Jobs"
+    // value, by default the number of cores but at most 8, in 1 to
+    // kMaxJobs; read at every run.
+    int jobs() const;
     // Commits and shows the edited entry, then builds the chain with
     // `context` (Go and Clipboard give the options' text encoding, the command
     // line its own); null when no entry makes a stage. Throws ConversionError

@@ -40,11 +40,10 @@ class QuietWindow final : public RunWindow, private ProgressView {
     Clipboard& clipboard() override { return clipboard_; }
 
     // Runs on this thread, which serves as the window thread.
-    void run(const std::vector<std::string>& specs, std::unique_ptr<TFilter> chain,
-             bool recursion) {
+    void run(const std::string& spec, const ChainFactory& chains, bool recursion, int jobs) {
         done_ = false;
-        ProcessingThread::start(*this, specs, recursion, std::move(chain), false, 0, false, false,
-                                true);
+        ProcessingThread::start(*this, {FilePath(spec)}, chains,
+                                {.recursion = recursion, .jobs = jobs});
         queue_.runUntil([this] { return done_; });
     }
     std::string errors;
@@ -54,7 +53,7 @@ class QuietWindow final : public RunWindow, private ProgressView {
     void showFileProgress(int) override {}
     void showProcessed(int) override {}
     void showSkipped(int) override {}
-    void showCurrentFile(const std::string&, int) override {}
+    void showCurrentFile(const FilePath&, int) override {}
     void finishProgressWindow() override {}
 
     CallQueue queue_;
@@ -105,7 +104,7 @@ void BM_LargeFileReplaceMode(benchmark::State& state) {
         state.PauseTiming();
         writeText(path, size, rng);
         state.ResumeTiming();
-        window.run({path}, fiveStages(), false);
+        window.run(path, fiveStages, false, 1);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
     if (!window.errors.empty()) state.SkipWithError(window.errors.c_str());
@@ -125,7 +124,8 @@ void BM_TreeOfSmallFiles(benchmark::State& state) {
         bytes += size;
     }
     QuietWindow window;
-    for (auto _ : state) window.run({dir + "/*.txt"}, fiveStages(), true);
+    const int jobs = static_cast<int>(state.range(0));
+    for (auto _ : state) window.run(dir + "/*.txt", fiveStages, true, jobs);
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * count));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
     if (!window.errors.empty()) state.SkipWithError(window.errors.c_str());
@@ -133,7 +133,13 @@ void BM_TreeOfSmallFiles(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LargeFileReplaceMode)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_TreeOfSmallFiles)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+// One job, and as many as a run takes by default.
+BENCHMARK(BM_TreeOfSmallFiles)
+    ->Arg(1)
+    ->Arg(defaultJobs())
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace sieveworks

@@ -50,8 +50,8 @@ class Console::Progress final : public ProgressView {
     }
     void showProcessed(int count) override { processed_ = count; }
     void showSkipped(int count) override { skipped_ = count; }
-    void showCurrentFile(const std::string& path, int) override {
-        file_ = path;
+    void showCurrentFile(const FilePath& path, int) override {
+        file_ = path.bytes();
         draw();
     }
     void finishProgressWindow() override {

@@ -1,6 +1,7 @@
 // sieveworks-cli: the command-line switches of the desktop program, for
 // scripts. Each run switch's run is carried out before the next argument is
-// read, and the program ends when the arguments are done. Exit status: 0 when
+// read, and the program ends when the arguments are done. "--jobs N" first
+// sets how many files each run converts at the same time. Exit status: 0 when
 // nothing failed, 1 when an error was reported, 2 when an argument could not
 // be read.
 //
@@ -13,7 +14,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,12 +37,12 @@ namespace {
 // through standard input and output.
 class ConsoleCommandLineHost final : public ModelCommandLineHost {
   public:
-    ConsoleCommandLineHost(MainWindowModel& window, Console& console, const StopSignals& signals)
-        : ModelCommandLineHost(window), console_(console), signals_(signals) {}
+    ConsoleCommandLineHost(MainWindowModel& window, Console& console, const StopSignals& signals,
+                           std::optional<int> jobs)
+        : ModelCommandLineHost(window, jobs), console_(console), signals_(signals) {}
 
-    void startRun(const std::vector<std::string>& specs, bool recursion,
-                  std::unique_ptr<TFilter> chain, bool testMode, int skipBinary,
-                  bool retainDate) override {
+    void startRun(const std::vector<std::string>& specs, const ChainFactory& chains,
+                  const RunOptions& options) override {
         std::vector<std::string> files;
         bool standardInput = false;
         for (const std::string& spec : specs) {
@@ -49,14 +52,15 @@ class ConsoleCommandLineHost final : public ModelCommandLineHost {
                 files.push_back(spec);
             }
         }
+        // Standard input takes a chain of its own, one conversion at a time.
         if (standardInput) {
+            std::unique_ptr<TFilter> chain = chains();
             std::string error;
             if (!convertStandardStreams(*chain, error)) console_.reportError(error);
             if (files.empty()) return;
         }
         const int ended = console_.runsEnded();
-        ModelCommandLineHost::startRun(files, recursion, std::move(chain), testMode, skipBinary,
-                                       retainDate);
+        ModelCommandLineHost::startRun(files, chains, options);
         console_.waitForRuns(ended + 1);
         // A stop signal cancelled the run; no later one starts.
         signals_.endIfReceived();
@@ -66,6 +70,37 @@ class ConsoleCommandLineHost final : public ModelCommandLineHost {
     Console& console_;
     const StopSignals& signals_;
 };
+
+// "--jobs N" or "--jobs=N" before the other arguments: how many files each
+// run converts at the same time. Takes them off `arguments`; false (with a
+// message) when the number is not one the program takes.
+bool takeJobsOption(std::vector<std::string>& arguments, std::optional<int>& jobs) {
+    while (!arguments.empty() &&
+           (arguments[0] == "--jobs" || arguments[0].starts_with("--jobs="))) {
+        std::string value;
+        std::size_t used = 1;
+        if (arguments[0] == "--jobs") {
+            if (arguments.size() < 2) {
+                std::cerr << "sieveworks-cli: --jobs needs a number\n";
+                return false;
+            }
+            value = arguments[1];
+            used = 2;
+        } else {
+            value = arguments[0].substr(7);
+        }
+        int n = 0;
+        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+        if (ec != std::errc() || end != value.data() + value.size() || n < 1 || n > kMaxJobs) {
+            std::cerr << "sieveworks-cli: --jobs takes a whole number from 1 to " << kMaxJobs
+                      << ", not '" << forTerminal(value) << "'\n";
+            return false;
+        }
+        jobs = n;
+        arguments.erase(arguments.begin(), arguments.begin() + static_cast<std::ptrdiff_t>(used));
+    }
+    return true;
+}
 
 int uninstallFromTerminal(Console& console) {
     const SettingsStore store = SettingsStore::standard();
@@ -79,7 +114,9 @@ int uninstallFromTerminal(Console& console) {
     return 0;
 }
 
-int run(const std::vector<std::string>& arguments, StopSignals& signals) {
+int run(std::vector<std::string> arguments, StopSignals& signals) {
+    std::optional<int> jobs;
+    if (!takeJobsOption(arguments, jobs)) return 2;
     if (arguments.empty() || (arguments.size() == 1 && arguments[0] == "--help")) {
         std::cout << usageText();
         return 0;
@@ -96,7 +133,7 @@ int run(const std::vector<std::string>& arguments, StopSignals& signals) {
 
     MainWindowModel window(console.frontEnd(), SettingsStore::standard());
     window.FormCreate();
-    ConsoleCommandLineHost host(window, console, signals);
+    ConsoleCommandLineHost host(window, console, signals, jobs);
     CommandLine commandLine(host);
     const CommandLineResult result = commandLine.processCommandLine(arguments);
     if (result == CommandLineResult::Malformed) return 2;

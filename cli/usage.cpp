@@ -5,7 +5,7 @@ namespace sieveworks {
 std::string usageText() {
     return std::string(versionText()) +
            "\n"
-           "Usage: sieveworks-cli [switch | file specification]...\n"
+           "Usage: sieveworks-cli [--jobs N] [switch | file specification]...\n"
            "Switches add filters, set the options of the next run and start runs, in order;\n"
            "letters may be given in either case. Any other argument is a file specification\n"
            "(wildcards * and ?; a folder stands for its files; \"-\" is standard input to\n"
@@ -44,6 +44,8 @@ std::string usageText() {
            "  /WW<n>       word wrap at column n\n"
            "  /XU, /XW     Windows-1252 to UTF-8, UTF-8 to Windows-1252\n"
            "  /UNINSTALL   (first argument only) remove the menu entry and the settings\n"
+           "  --jobs N     convert up to N files at the same time (default: the Jobs\n"
+           "               setting, else the number of cores, at most 8); before the rest\n"
            "  --help, --version\n"
            "\n"
            "Exit status: 0 when nothing failed, 1 when an error was reported, 2 when an\n"

@@ -1,8 +1,10 @@
 #include "platform/output_stream.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace sieveworks {
 
@@ -21,6 +23,42 @@ std::size_t FdOutputStream::write(const char* data, std::size_t size) {
         }
     }
     return done;
+}
+
+bool BlockOutputStream::pass(const char* data, std::size_t size) {
+    const std::size_t n = out_.write(data, size);
+    written_ += n;
+    if (n < size) {
+        failed_ = true;
+        return false;
+    }
+    if (writebackStep_ > 0 && written_ - writtenBack_ >= writebackStep_) {
+        // Only a start: the call returns once the writes are queued. A
+        // descriptor that is no regular file refuses it, which costs nothing.
+        (void)::sync_file_range(fd_, static_cast<off_t>(writtenBack_),
+                                static_cast<off_t>(written_ - writtenBack_), SYNC_FILE_RANGE_WRITE);
+        writtenBack_ = written_;
+    }
+    return true;
+}
+
+std::size_t BlockOutputStream::write(const char* data, std::size_t size) {
+    if (failed_ || size == 0) return 0;
+    if (held_ + size > block_.size()) {
+        if (!flush()) return 0;
+        if (size >= block_.size()) return pass(data, size) ? size : 0;
+    }
+    std::memcpy(block_.data() + held_, data, size);
+    held_ += size;
+    return size;
+}
+
+bool BlockOutputStream::flush() {
+    if (failed_) return false;
+    if (held_ == 0) return true;
+    const std::size_t held = held_;
+    held_ = 0;
+    return pass(block_.data(), held);
 }
 
 }  // namespace sieveworks

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <span>
 
 namespace sieveworks {
 
@@ -25,6 +27,52 @@ class FdOutputStream final : public OutputStream {
   private:
     int fd_;
     int error_ = 0;
+};
+
+// A stream that collects what it is given and must be flushed, whose
+// outcome the driver then learns.
+class BlockStream : public OutputStream {
+  public:
+    // Writes everything held; false once any write has fallen short.
+    [[nodiscard]] virtual bool flush() = 0;
+    // The errno value of the first write that fell short, 0 while none has.
+    virtual int error() const = 0;
+};
+
+// Writes to an open POSIX descriptor in large blocks: what it is given is
+// collected in `block` (the caller's buffer, reused from file to file) and
+// reaches the descriptor a block at a time, a piece at least a block long in
+// one write of its own. Bytes count as written once they are in the block;
+// when a block cannot be written whole, that write and every later one
+// reports 0 bytes, and flush() false. Nothing is written on destruction:
+// the driver flushes, and learns the outcome.
+class BlockOutputStream final : public BlockStream {
+  public:
+    BlockOutputStream(int fd, std::span<char> block) : fd_(fd), out_(fd), block_(block) {}
+
+    std::size_t write(const char* data, std::size_t size) override;
+    [[nodiscard]] bool flush() override;
+    int error() const override { return out_.error(); }
+
+    // Has the system start writing to the disk every `step` bytes as soon as
+    // they are written (sync_file_range), so that the file's fsync finds
+    // little left to do and the disk works while the rest is converted. For
+    // a regular file that is written from its start; elsewhere it does
+    // nothing.
+    void startWritebackEvery(std::size_t step) { writebackStep_ = step; }
+
+  private:
+    // Hands the bytes to the descriptor; false when it took fewer.
+    bool pass(const char* data, std::size_t size);
+
+    int fd_;
+    FdOutputStream out_;
+    std::span<char> block_;
+    std::size_t held_ = 0;
+    bool failed_ = false;
+    std::uint64_t written_ = 0;      // bytes handed to the descriptor
+    std::uint64_t writtenBack_ = 0;  // of those, how many the disk was asked for
+    std::size_t writebackStep_ = 0;
 };
 
 }  // namespace sieveworks

@@ -139,7 +139,7 @@ class CommandLineRows {
         if (arg.upper.size() != 3) return Outcome::Ignored;
         const int value = letterKind("PS", 0, arg.upper[2]);
         if (value < 0) return Outcome::Ignored;
-        state_.skipBinary = value;
+        state_.binaryFiles = static_cast<BinaryFiles>(value);
         return Outcome::Applied;
     }
 
@@ -203,8 +203,15 @@ class CommandLineRows {
         if (!chain) {
             host_.statusBarProblem({Severity::Error, "Error - no filters specified"});
         } else {
-            host_.startRun(host_.fileSpecs(), state_.recursion, std::move(chain), state_.testMode,
-                           state_.skipBinary, state_.retainDate);
+            const BuildContext context{state_.textEncoding};
+            host_.startRun(host_.fileSpecs(),
+                           startingWith(std::move(chain),
+                                        [this, context] { return host_.assembleChain(context); }),
+                           RunOptions{.recursion = state_.recursion,
+                                      .testMode = state_.testMode,
+                                      .binaryFiles = state_.binaryFiles,
+                                      .retainDate = state_.retainDate,
+                                      .textEncoding = state_.textEncoding});
         }
         line_.resetSwitches();
         return Outcome::Applied;

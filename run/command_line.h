@@ -38,6 +38,7 @@
 #include "filterlist/list_object.h"
 #include "filters/filter.h"
 #include "platform/problem.h"
+#include "run/run_options.h"
 #include "settings/settings_store.h"
 
 namespace sieveworks {
@@ -69,16 +70,16 @@ class CommandLineHost {
     // The chain of the entries between the fixed lines, or null; throws
     // ConversionError for a text that cannot be decoded.
     virtual std::unique_ptr<TFilter> assembleChain(const BuildContext& context) = 0;
-    // Raises the run count and starts a run over files; the command line
-    // never prompts before each file.
-    virtual void startRun(const std::vector<std::string>& specs, bool recursion,
-                          std::unique_ptr<TFilter> chain, bool testMode, int skipBinary,
-                          bool retainDate) = 0;
+    // Raises the run count and starts a run over files with the chains of
+    // `chains`, which is called during the call only; the command line never
+    // prompts before each file, and leaves the number of jobs to the host.
+    virtual void startRun(const std::vector<std::string>& specs, const ChainFactory& chains,
+                          const RunOptions& options) = 0;
     virtual const SettingsStore& settings() const = 0;
 };
 
 struct SwitchState {
-    int skipBinary = 1;
+    BinaryFiles binaryFiles = BinaryFiles::Skip;
     bool recursion = true;
     bool testMode = false;
     bool retainDate = false;

@@ -28,7 +28,7 @@ struct FileCollection::Search {
     const std::string& pattern;
     bool literal;
     bool recursion;
-    std::vector<std::string>& files;
+    std::vector<FilePath>& files;
     const CollectionHooks& hooks;
     std::size_t matched = 0;  // files found, also those an earlier specification took
 
@@ -68,17 +68,18 @@ struct FileCollection::Search {
         struct stat st {};
         if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
         ++matched;
-        if (collection.held_.insert({st.st_dev, st.st_ino}).second) files.push_back(path);
+        if (collection.held_.insert({st.st_dev, st.st_ino}).second) files.emplace_back(path);
     }
 };
 
-void FileCollection::collect(const std::string& given, bool recursion,
-                             std::vector<std::string>& files, const CollectionHooks& hooks) {
+void FileCollection::collect(const FilePath& given, bool recursion, std::vector<FilePath>& files,
+                             const CollectionHooks& hooks) {
     if (given.empty()) {
         hooks.reportProblem({Severity::Error, kEmptySpecification});
         return;
     }
-    std::string spec = given;
+    // The walk joins bytes; the paths it finds leave as FilePath again.
+    std::string spec = given.bytes();
     if (!hasWildcards(spec) && (spec.back() == '/' || isDirectory(spec))) {
         addBackslash(spec);
         spec += "*.*";
@@ -102,7 +103,7 @@ void FileCollection::collect(const std::string& given, bool recursion,
     search.folder(dir, entries);
     // After a cancel nothing is known about what the specification selects.
     if (search.matched == 0 && !hooks.isCancelled())
-        hooks.reportProblem({Severity::Unmatched, std::string(kNoMatch) + given});
+        hooks.reportProblem({Severity::Unmatched, kNoMatch + given});
 }
 
 }  // namespace sieveworks

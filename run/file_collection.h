@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_path.h"
 #include "platform/problem.h"
 
 namespace sieveworks {
@@ -46,7 +47,7 @@ class FileCollection {
     // no file at all ("No file matches " and the specification as given);
     // reports an empty specification as an Error. Stops at the next entry
     // once the run is cancelled.
-    void collect(const std::string& spec, bool recursion, std::vector<std::string>& files,
+    void collect(const FilePath& spec, bool recursion, std::vector<FilePath>& files,
                  const CollectionHooks& hooks);
 
     // Forgets which files were selected, once the list is built.

@@ -1,9 +1,14 @@
 // Converting one file, or the clipboard text, on the run's worker thread.
+#include <algorithm>
 #include <cstdint>
 
 #include "filters/sinks.h"
 #include "platform/output_file.h"
 #include "platform/output_stream.h"
+#include "platform/read_ahead.h"
+#include "platform/write_behind.h"
+#include "run/binary_test.h"
+#include "run/file_jobs.h"
 #include "run/processing_thread.h"
 
 namespace sieveworks {
@@ -56,6 +61,13 @@ class CarriedClipboard final : public Clipboard {
     RunWindow& window_;
 };
 
+// Where a large output starts on its way to the disk while the rest is
+// converted (BlockOutputStream::startWritebackEvery).
+constexpr std::size_t kWritebackStep = std::size_t{8} << 20;
+// Files from this size on are read and written on threads of their own.
+constexpr std::uint64_t kOverlappedFrom = std::uint64_t{4} << 20;
+constexpr std::size_t kBlocksAhead = 4;
+
 int percentOf(std::uint64_t done, std::uint64_t size) {
     if (size == 0 || done >= size) return 100;
     // done < size here; past 2^64 / 100 bytes the product would overflow.
@@ -65,129 +77,183 @@ int percentOf(std::uint64_t done, std::uint64_t size) {
 
 }  // namespace
 
-bool ProcessingThread::isBinaryFile(const std::string& path) {
-    const auto file = openForReading(path);
-    if (!file) return false;
-    char sample[100];
-    const long long n = readFull(*file, sample, sizeof sample);
+bool ProcessingThread::isBinarySample(const char* start, long long size) const {
+    const long long n = std::min<long long>(size, kBinarySample);
     if (n <= 0) return false;
-    long long counted = 0;
-    for (long long i = 0; i < n; ++i) {
-        const auto b = static_cast<unsigned char>(sample[i]);
-        counted += b >= 1 && b <= 128;
-    }
-    return 5 * counted < 4 * (n - 1);
+    return sieveworks::isBinarySample(std::string_view(start, static_cast<std::size_t>(n)),
+                                      options_.textEncoding);
 }
 
-bool ProcessingThread::checkPrompt(const std::string& path) {
-    if (!promptEachFile) return true;
-    const Answer answer = askUser(path + kQuestionBreak + "Process this file?");
-    if (answer == Answer::Cancel) cancel();
-    return answer == Answer::Yes;
+bool ProcessingThread::isBinaryFile(const FilePath& path) const {
+    const auto file = openForReading(path.bytes());
+    if (!file) return false;
+    char sample[kBinarySample];
+    return isBinarySample(sample, readFull(*file, sample, sizeof sample));
 }
 
-bool ProcessingThread::checkBinary(const std::string& path) {
-    switch (skipBinary) {
-        case 0:
-            return true;
-        case 1:
-            return !isBinaryFile(path);
-        case 2: {
-            if (!isBinaryFile(path)) return true;
-            const Answer answer =
-                askUser(path + kQuestionBreak + "appears to be a binary file. Process it?");
-            if (answer == Answer::Cancel) cancel();
-            return answer == Answer::Yes;
-        }
+ProcessingThread::Verdict ProcessingThread::checkFile(const FilePath& path,
+                                                      const std::function<void()>& beforeQuestion) {
+    // Yes goes on, No skips, Cancel skips and stops the run. Asked once the
+    // files before this one are done, as one job would ask it.
+    const auto ask = [&](std::string_view words) {
+        beforeQuestion();
+        const Answer answer = display_.ask(path + kQuestionBreak + std::string(words));
+        if (answer == Answer::Cancel) cancel();
+        return answer == Answer::Yes;
+    };
+    if (options_.promptEachFile && !ask("Process this file?")) return Verdict::Skip;
+    const bool readOnlyQuestion = !options_.testMode && isReadOnly(path);
+    bool binaryTestLeft = false;
+    switch (options_.binaryFiles) {
+        case BinaryFiles::Process:
+            break;
+        case BinaryFiles::Skip:
+            // A binary file is skipped before any read-only question about
+            // it; with no question to come, the worker tests it.
+            if (!readOnlyQuestion) {
+                binaryTestLeft = true;
+            } else if (isBinaryFile(path)) {
+                return Verdict::Skip;
+            }
+            break;
+        case BinaryFiles::Prompt:
+            if (isBinaryFile(path) && !ask("appears to be a binary file. Process it?"))
+                return Verdict::Skip;
+            break;
         default:
-            return false;
+            return Verdict::Skip;
     }
+    if (readOnlyQuestion && !ask("is Read Only. Process this file?")) return Verdict::Skip;
+    return binaryTestLeft ? Verdict::ConvertUnlessBinary : Verdict::Convert;
 }
 
-bool ProcessingThread::checkReadOnly(const std::string& path) {
-    if (testMode || !isReadOnly(path)) return true;
-    const Answer answer = askUser(path + kQuestionBreak + "is Read Only. Process this file?");
-    if (answer == Answer::Cancel) cancel();
-    return answer == Answer::Yes;
-}
-
-void ProcessingThread::convertFile(const std::string& path, TFilter& head, TFilter& tail) {
-    if (!checkPrompt(path) || !checkBinary(path) || !checkReadOnly(path)) {
-        ++filesSkipped;
-        showSkipped();
-        return;
+ProcessingThread::Conversion ProcessingThread::convertFile(Worker& worker, const Job& job) {
+    const FilePath& path = job.path;
+    auto input = openForReading(path.bytes());
+    if (!input) throw StreamError("Cannot open file " + path + because(input.status()));
+    if (!worker.readBlock) {
+        worker.readBlock.emplace(kBlockSize);
+        worker.writeBlock.emplace(kBlockSize);
+    }
+    // The binary test looks at the start of the first block, read ahead
+    // through the input itself: the same bytes as a test of its own, without
+    // opening the file twice. A file that cannot be read is no binary file.
+    std::optional<Block> first;
+    if (job.binaryTestLeft) {
+        first.emplace();
+        first->size = readFull(*input, worker.readBlock->data(), kBlockSize);
+        if (first->size < 0) first->status = FileStatus::fromErrno();
+        if (isBinarySample(worker.readBlock->data(), first->size))
+            return Conversion(FileOutcome{FileOutcome::Kind::Skipped, {}});
     }
     // Outside test mode a link is converted through: the output goes beside
     // the file it points to and replaces that file, so the link stays a link.
-    const std::string target = testMode ? path : linkTarget(path);
-    const std::string outputName = target + kOutputSuffix;
-
-    auto input = openForReading(path);
-    if (!input) throw StreamError("Cannot open file " + path + because(input.status()));
-    const auto originalTime = getFileDate(path);
+    const FilePath target = options_.testMode ? path : FilePath(linkTarget(path.bytes()));
+    const FilePath outputName(target + kOutputSuffix);
     // What the original was when it was opened: it is replaced only if it
-    // still is that when the output is complete.
+    // still is that when the output is complete. Its time is the original's
+    // modification time, through links as a look-up of the path gives it.
     const auto opened = stampOf(*input);
     if (!opened) throw StreamError("Cannot open file " + path + because(opened.status()));
-    shownFilePercent_ = -1;
-    showFileProgress(0);
+    display_.showFileProgress(job.index, 0);
 
     // The output ends up under its final name, or under outputName when it
     // does not replace the original; either way nothing but a regular file
     // may be standing there.
-    if (const FileStatus place = checkReplaceable(outputName); !place)
+    if (const FileStatus place = checkReplaceable(outputName.bytes()); !place)
         throw StreamError("Cannot create file " + outputName + because(place));
-    std::vector<Problem> problems;
-    {
-        auto created = OutputFile::create(target);
-        if (!created)
-            throw StreamError("Cannot create file " + outputName + because(created.status()));
-        OutputFile& output = *created;
+    auto created = OutputFile::create(target.bytes());
+    if (!created) throw StreamError("Cannot create file " + outputName + because(created.status()));
+    OutputFile& output = *created;
 
-        // The first failure to read the input or to write the output.
-        FileStatus written;
-        {
-            FdOutputStream stream(output.fd());
-            TFileOutput sink(stream, path, outputName);
-            if (&lastStage(head) != &tail)
-                throw std::logic_error("a sink is still attached to the chain");
-            SinkAttachment attached(head, sink);
-            chunk_.resize(kChunkSize);
-            std::uint64_t done = 0;
-            long long n = 0;
-            do {
-                n = readFull(*input, chunk_.data(), kChunkSize);
-                if (n < 0) {
-                    written = FileStatus::fromErrno();
-                    break;
-                }
-                const bool accepted =
-                    head.processText(std::string_view(chunk_.data(), static_cast<std::size_t>(n)));
-                if (!accepted || isCancelled()) break;
-                done += static_cast<std::uint64_t>(n);
-                showFileProgress(percentOf(done, opened->size));
-            } while (n == static_cast<long long>(kChunkSize));
-            ++filesProcessed;
-            showProcessed();
-            (void)head.endFile();  // a short write shows in the sink, however late it came
-            if (written && sink.writeFailed()) written = FileStatus::failure(stream.error());
-        }
-        if (written) written = output.takeAttributesOf(*input);
-        // The time is a courtesy: an output without it is still complete.
-        if (retainDate && originalTime) (void)output.setModificationTime(*originalTime);
-        // The rename must never put a half-written file under a name, not
-        // even after a crash.
-        if (written) written = output.sync();
-        placeOutput(output, path, target, outputName, *opened, written, problems);
-        showFileProgress(100);
-    }  // releases the output's lock, and removes it unless it was renamed
-    for (const Problem& problem : problems) reportProblem(problem);
+    FileStatus written;
+    {
+        // A large file is read and written on threads of their own while the
+        // chain works, and goes to the disk as it is written.
+        const bool large = opened->size >= kOverlappedFrom;
+        std::optional<BlockOutputStream> direct;
+        std::optional<WriteBehind> behind;
+        BlockStream& stream = large ? static_cast<BlockStream&>(behind.emplace(
+                                          output.fd(), kBlockSize, kBlocksAhead, kWritebackStep))
+                                    : direct.emplace(output.fd(), worker.writeBlock->span());
+        TFileOutput sink(stream, path.bytes(), outputName.bytes());
+        if (&lastStage(worker.chain) != &worker.tail)
+            throw std::logic_error("a sink is still attached to the chain");
+        SinkAttachment attached(worker.chain, sink);
+        written = streamFile(worker, *input, opened->size, job.index, first, large);
+        (void)worker.chain.endFile();  // a short write shows in the sink, however late it came
+        if (written && (sink.writeFailed() || !stream.flush()))
+            written = FileStatus::failure(stream.error());
+    }
+    if (written) written = output.takeAttributesOf(*input);
+    // The time is a courtesy: an output without it is still complete.
+    if (options_.retainDate) (void)output.setModificationTime(opened->modified);
+    return Conversion(Finishing{job.index, path, target, outputName, std::move(*input), *opened,
+                                std::move(output), written});
 }
 
-void ProcessingThread::placeOutput(OutputFile& output, const std::string& path,
-                                   const std::string& target, const std::string& outputName,
-                                   const FileStamp& opened, const FileStatus& written,
-                                   std::vector<Problem>& problems) {
+FileStatus ProcessingThread::streamFile(Worker& worker, const FileHandle& input, std::uint64_t size,
+                                        std::size_t file, const std::optional<Block>& first,
+                                        bool readAhead) {
+    // Read a block at a time, passed on in chunks: every chunk but the last
+    // holds kChunkSize bytes, and the last is shorter, possibly empty.
+    std::optional<ReadAhead> ahead;
+    if (readAhead) ahead.emplace(input.fd(), kBlockSize, kBlocksAhead);  // after `first`
+    const char* block = worker.readBlock->data();
+    std::size_t held = 0;
+    std::size_t at = 0;
+    bool ended = false;
+    bool firstLeft = first.has_value();
+    std::uint64_t done = 0;
+    int shown = 0;
+    for (;;) {
+        if (at == held && !ended) {
+            long long n = 0;
+            if (firstLeft) {
+                firstLeft = false;
+                if (first->size < 0) return first->status;
+                n = first->size;
+            } else if (ahead) {
+                const ReadAhead::Block next = ahead->next();
+                if (next.size < 0) return FileStatus::failure(next.error);
+                block = next.data;
+                n = next.size;
+            } else {
+                n = readFull(input, worker.readBlock->data(), kBlockSize);
+                if (n < 0) return FileStatus::fromErrno();
+            }
+            held = static_cast<std::size_t>(n);
+            at = 0;
+            ended = held < kBlockSize;
+        }
+        const std::size_t n = std::min(kChunkSize, held - at);
+        const bool accepted = worker.chain.processText(std::string_view(block + at, n));
+        // The progress is not updated for a chunk that ends the file early.
+        if (!accepted || isCancelled()) return {};
+        at += n;
+        done += n;
+        if (const int percent = percentOf(done, size); percent != shown) {
+            shown = percent;
+            display_.showFileProgress(file, percent);
+        }
+        if (n < kChunkSize) return {};
+    }
+}
+
+FileOutcome ProcessingThread::finishFile(Finishing finishing) {
+    FileOutcome result{FileOutcome::Kind::Processed, {}};
+    // The rename must never put a half-written file under a name, not even
+    // after a crash.
+    if (finishing.written) finishing.written = finishing.output.sync();
+    placeOutput(finishing.output, finishing.path, finishing.target, finishing.outputName,
+                finishing.opened, finishing.written, result.problems);
+    display_.showFileProgress(finishing.index, 100);
+    return result;
+}  // releases the output's lock, and removes it unless it was renamed; then the input
+
+void ProcessingThread::placeOutput(OutputFile& output, const FilePath& path, const FilePath& target,
+                                   const FilePath& outputName, const FileStamp& opened,
+                                   const FileStatus& written, std::vector<Problem>& problems) {
     if (!written && !isCancelled()) {
         problems.push_back({Severity::Error, "Cannot write file " + outputName + because(written) +
                                                  "; " + path + " was left unchanged"});
@@ -196,7 +262,7 @@ void ProcessingThread::placeOutput(OutputFile& output, const std::string& path,
     // Beside the original: `why` (when not empty) is the error that kept it
     // from replacing the original.
     const auto keepBeside = [&](const std::string& why) {
-        const FileStatus kept = output.renameTo(outputName);
+        const FileStatus kept = output.renameTo(outputName.bytes());
         if (!why.empty())
             problems.push_back(
                 {Severity::Error, kept ? why + "; the converted text is in " + outputName : why});
@@ -205,13 +271,13 @@ void ProcessingThread::placeOutput(OutputFile& output, const std::string& path,
                 {Severity::Error, "Cannot create file " + outputName + because(kept)});
     };
     // A cancelled file keeps what was converted of it.
-    if (testMode || isCancelled()) return keepBeside("");
+    if (options_.testMode || isCancelled()) return keepBeside("");
     // Lines another program added while the file was converted, or another
     // run's output renamed over it, would be lost with the original.
-    const auto now = stampOf(target);
+    const auto now = stampOf(target.bytes());
     if (!now || !unchangedSince(opened, *now))
         return keepBeside(target + " changed while it was converted");
-    if (const FileStatus replaced = output.renameTo(target); !replaced)
+    if (const FileStatus replaced = output.renameTo(target.bytes()); !replaced)
         return keepBeside("Cannot replace " + target + because(replaced));
     if (opened.links > 1)
         problems.push_back(

@@ -1,33 +1,79 @@
 #include "run/processing_thread.h"
 
+#include <algorithm>
+
 #include "filters/char_classes.h"
+#include "run/file_jobs.h"
+#include "run/folder_spread.h"
+#include "run/work_queue.h"
 
 namespace sieveworks {
 
-ProcessingThread* ProcessingThread::start(RunWindow& window,
-                                          const std::vector<std::string>& fileSpecs, bool recursion,
-                                          std::unique_ptr<TFilter> chain, bool testMode,
-                                          int skipBinary, bool retainDate, bool promptEachFile,
-                                          bool processFiles) {
-    return new ProcessingThread(window, fileSpecs, recursion, std::move(chain), testMode,
-                                skipBinary, retainDate, promptEachFile, processFiles);
+namespace {
+
+// Each finisher mostly waits for the disk, which takes many fsyncs in one
+// journal commit: the more that wait together, the fewer commits.
+constexpr std::size_t kFinishersPerWorker = 4;
+constexpr std::size_t kMostFinishers = 32;
+// How far ahead of the files under way the run looks for files of other
+// folders (FolderSpread): enough folders for every file that can be under
+// way, within a bound on the files held for it.
+constexpr std::size_t kWindowFiles = 16384;
+
+}  // namespace
+
+// Joins every thread of a run's parallel part on every path out: the
+// workers once no further job can come, then the finishers once no further
+// file can come.
+struct ProcessingThread::Pool {
+    Pool(std::size_t workers) : jobs(workers), finishing(workers) {}
+    Pool(const Pool&) = delete;
+    Pool& operator=(const Pool&) = delete;
+    ~Pool() {
+        jobs.close();
+        for (std::thread& thread : workers) thread.join();
+        finishing.close();
+        for (std::thread& thread : finishers) thread.join();
+    }
+
+    WorkQueue<Job> jobs;
+    WorkQueue<Finishing> finishing;
+    std::vector<std::thread> workers;
+    std::vector<std::thread> finishers;
+};
+
+ProcessingThread* ProcessingThread::start(RunWindow& window, std::vector<FilePath> fileSpecs,
+                                          const ChainFactory& chains, const RunOptions& options) {
+    RunOptions fixed = options;
+    fixed.jobs = clampJobs(options.jobs);
+    std::vector<std::unique_ptr<TFilter>> built;
+    for (int job = 0; job < fixed.jobs; ++job) {
+        built.push_back(chains());
+        if (!built.back()) throw std::invalid_argument("a run needs a chain for every job");
+    }
+    return new ProcessingThread(window, std::move(fileSpecs), std::move(built), fixed, true);
 }
 
-ProcessingThread::ProcessingThread(RunWindow& window, const std::vector<std::string>& specs,
-                                   bool recurse, std::unique_ptr<TFilter> head, bool test,
-                                   int binary, bool keepDate, bool promptEach, bool overFiles)
+ProcessingThread* ProcessingThread::startClipboard(RunWindow& window,
+                                                   std::unique_ptr<TFilter> chain) {
+    std::vector<std::unique_ptr<TFilter>> chains;
+    chains.push_back(std::move(chain));
+    return new ProcessingThread(window, {}, std::move(chains), RunOptions{}, false);
+}
+
+ProcessingThread::ProcessingThread(RunWindow& window, std::vector<FilePath> specs,
+                                   std::vector<std::unique_ptr<TFilter>> chains,
+                                   const RunOptions& options, bool overFiles)
     : window_(window),
-      chain(std::move(head)),
-      recursion(recurse),
-      testMode(test),
-      skipBinary(binary),
-      retainDate(keepDate),
-      promptEachFile(promptEach),
+      display_(window),
+      chains_(std::move(chains)),
+      options_(options),
       processFiles(overFiles) {
     buildCharClasses();
     if (processFiles) {
         statusForm = &window_.createProgressView(*this);
-        fileSpecs = specs;
+        display_.setView(*statusForm);
+        fileSpecs = std::move(specs);
     }
     worker_ = std::thread([this] { run(); });
 }
@@ -42,100 +88,213 @@ void ProcessingThread::run() {
     } catch (const std::exception& error) {
         // Anything but a stream failure ends the run, but never silently and
         // never without its end on the window thread.
-        reportError(error.what());
+        display_.report({Severity::Error, error.what()});
     } catch (...) {
-        reportError("Unexpected failure while processing files");
+        display_.report({Severity::Error, "Unexpected failure while processing files"});
     }
+    // The end comes after everything shown, each problem included.
+    display_.finish();
     window_.post([this] {
         runFinished();
-        delete this;  // joins the worker, which has nothing left to do
+        delete this;  // joins the thread, which has nothing left to do
     });
 }
 
 void ProcessingThread::execute() {
-    TFilter& tail = findChainTail(*chain);
     if (!processFiles) {
-        chain->startFile();
-        convertClipboard(*chain, tail);
+        TFilter& chain = *chains_.front();
+        TFilter& tail = findChainTail(chain);
+        chain.startFile();
+        convertClipboard(chain, tail);
         return;
     }
-    showStatus("Building file list");
-    for (const std::string& spec : fileSpecs) collectFiles(spec);
+    display_.showStatus("Building file list");
+    for (const FilePath& spec : fileSpecs) collectFiles(spec);
     fileSpecs.clear();
     held_.clear();
 
-    showStatus("Processing files...");
-    for (std::size_t i = 0; i < files.size() && !isCancelled(); ++i) {
-        chain->startFile();
-        currentFile = files[i];
-        taskPercent = static_cast<int>(i * 100 / files.size());
-        showCurrentFile();
-        try {
-            convertFile(files[i], *chain, tail);
-        } catch (const StreamError& error) {
-            reportError(error.what());
+    display_.showStatus("Processing files...");
+    {
+        FileOutcomes results([this](const FileOutcome& result) { publish(result); });
+        const std::size_t workers = std::min(chains_.size(), files.size());
+        if (workers <= 1) {
+            convertOneByOne(results);
+        } else {
+            convertAtOnce(results, workers);
         }
     }
+    // Reported already; like any failure of its kind it ends the run
+    // without a last status.
+    if (failed_) return;
     if (isCancelled()) {
-        statusText = "Interrupted.";
+        display_.showStatus("Interrupted.");
     } else {
-        statusText = "Complete.";
-        taskPercent = 100;
-        showCurrentFile();
+        display_.showCurrentFile(RunDisplay::kNoFile, files.empty() ? FilePath() : files.back(),
+                                 100);
+        display_.showStatus("Complete.");
     }
-    showStatus(statusText);
 }
 
-void ProcessingThread::collectFiles(const std::string& given) {
-    held_.collect(given, recursion, files,
-                  {[this](const std::string& text) { showStatus(text); },
-                   [this](const Problem& problem) { reportProblem(problem); },
+void ProcessingThread::convertOneByOne(FileOutcomes& results) {
+    Worker worker(*chains_.front());
+    for (std::size_t i = 0; i < files.size() && !stopping(); ++i) {
+        worker.chain.startFile();
+        display_.showCurrentFile(i, files[i], taskPercent(i));
+        const Verdict verdict = checkFile(files[i], [] {});
+        if (verdict == Verdict::Skip) {
+            results.complete(i, {FileOutcome::Kind::Skipped, {}});
+            continue;
+        }
+        const Job job{i, files[i], verdict == Verdict::ConvertUnlessBinary};
+        Conversion conversion = guarded<Conversion>([&] { return convertFile(worker, job); });
+        if (conversion.finishing) {
+            results.complete(i, guarded<FileOutcome>(
+                                    [&] { return finishFile(std::move(*conversion.finishing)); }));
+        } else {
+            results.complete(i, std::move(*conversion.result));
+        }
+    }
+}
+
+void ProcessingThread::convertAtOnce(FileOutcomes& results, std::size_t workers) {
+    const std::size_t finishers =
+        std::min({files.size(), kFinishersPerWorker * workers, kMostFinishers});
+    FolderSpread<Job> window(2 * (3 * workers + finishers), kWindowFiles);
+    std::size_t admitted = 0;  // files checked, in list order
+    std::size_t started = 0;   // of those, handed out or skipped
+    {
+        Pool pool(workers);
+        for (std::size_t w = 0; w < workers; ++w) {
+            pool.workers.emplace_back([this, &pool, &results, &window, w] {
+                Worker worker(*chains_[w]);
+                while (std::optional<Job> job = pool.jobs.pop()) {
+                    if (stopping()) {
+                        window.finished(folderOf(job->path.bytes()));
+                        results.complete(job->index, {});
+                        continue;
+                    }
+                    worker.chain.startFile();
+                    Conversion conversion =
+                        guarded<Conversion>([&] { return convertFile(worker, *job); });
+                    if (conversion.finishing) {
+                        (void)pool.finishing.push(std::move(*conversion.finishing));
+                    } else {
+                        window.finished(folderOf(job->path.bytes()));
+                        results.complete(job->index, std::move(*conversion.result));
+                    }
+                }
+            });
+        }
+        for (std::size_t f = 0; f < finishers; ++f) {
+            pool.finishers.emplace_back([this, &pool, &results, &window] {
+                while (std::optional<Finishing> finishing = pool.finishing.pop()) {
+                    const std::size_t index = finishing->index;
+                    const std::string folder(folderOf(finishing->path.bytes()));
+                    FileOutcome outcome =
+                        guarded<FileOutcome>([&] { return finishFile(std::move(*finishing)); });
+                    window.finished(folder);
+                    results.complete(index, std::move(outcome));
+                }
+            });
+        }
+        const auto handOut = [&] {
+            (void)pool.jobs.waitForRoom();  // the only producer: the room stays
+            Job job = window.take();
+            display_.showCurrentFile(job.index, job.path, taskPercent(started++));
+            (void)pool.jobs.push(std::move(job));
+        };
+        const auto beforeQuestion = [&] {
+            while (!window.empty()) handOut();
+            results.waitPublished(admitted);
+            display_.showCurrentFile(admitted, files[admitted], taskPercent(started));
+        };
+        try {
+            while (!stopping()) {
+                while (!window.full() && admitted < files.size() && !stopping()) {
+                    const FilePath& path = files[admitted];
+                    const Verdict verdict = checkFile(path, beforeQuestion);
+                    if (verdict == Verdict::Skip) {
+                        results.complete(admitted, {FileOutcome::Kind::Skipped, {}});
+                        ++started;
+                    } else {
+                        window.add(folderOf(path.bytes()),
+                                   {admitted, path, verdict == Verdict::ConvertUnlessBinary});
+                    }
+                    ++admitted;
+                }
+                if (window.empty()) break;
+                handOut();
+            }
+            // Stopped: what the window still holds was never started.
+            while (!window.empty()) {
+                const Job job = window.take();
+                window.finished(folderOf(job.path.bytes()));
+                results.complete(job.index, {});
+            }
+        } catch (...) {
+            failed_ = true;  // the workers start nothing more
+            throw;
+        }
+    }  // every file handed out is done
+    results.waitPublished(admitted);
+}
+
+template <class Result, class Step>
+Result ProcessingThread::guarded(Step&& step) {
+    try {
+        return step();
+    } catch (const StreamError& error) {
+        return Result(FileOutcome{FileOutcome::Kind::Failed, {{Severity::Error, error.what()}}});
+    } catch (const std::exception& error) {
+        failed_ = true;
+        return Result(FileOutcome{FileOutcome::Kind::Fatal, {{Severity::Error, error.what()}}});
+    } catch (...) {
+        failed_ = true;
+        return Result(
+            FileOutcome{FileOutcome::Kind::Fatal,
+                        {{Severity::Error, "Unexpected failure while processing files"}}});
+    }
+}
+
+void ProcessingThread::publish(const FileOutcome& result) {
+    switch (result.kind) {
+        case FileOutcome::Kind::Skipped:
+            display_.showSkipped(++filesSkipped);
+            break;
+        case FileOutcome::Kind::Processed:
+            display_.showProcessed(++filesProcessed);
+            break;
+        case FileOutcome::Kind::Fatal:
+            // One job would have stopped at the first; files that were under
+            // way beside it and failed the same way say nothing new.
+            if (fatalReported_) return;
+            fatalReported_ = true;
+            break;
+        case FileOutcome::Kind::NotStarted:
+        case FileOutcome::Kind::Failed:
+            break;
+    }
+    for (const Problem& problem : result.problems) display_.report(problem);
+}
+
+int ProcessingThread::taskPercent(std::size_t file) const {
+    return static_cast<int>(file * 100 / files.size());
+}
+
+void ProcessingThread::collectFiles(const FilePath& given) {
+    held_.collect(given, options_.recursion, files,
+                  {[this](const std::string& text) { display_.showStatus(text); },
+                   [this](const Problem& problem) { display_.report(problem); },
                    [this] { return isCancelled(); }});
 }
 
 void ProcessingThread::runFinished() {
     files.clear();
-    chain.reset();
+    chains_.clear();
     if (statusForm) statusForm->finishProgressWindow();
     window_.reduceThreadcount();
 }
 
 TFilter& ProcessingThread::findChainTail(TFilter& head) { return lastStage(head); }
-
-Answer ProcessingThread::askUser(const std::string& question) {
-    Answer answer = Answer::No;
-    window_.invoke([&] { answer = window_.askUser(question); });
-    return answer;
-}
-
-void ProcessingThread::showStatus(const std::string& text) {
-    statusText = text;
-    window_.invoke([&] { statusForm->showStatus(statusText); });
-}
-
-void ProcessingThread::showFileProgress(int percent) {
-    filePercent = percent;
-    // A gigabyte must not cost a wait on the window thread per chunk for the
-    // same figure: only a change is shown.
-    if (filePercent == shownFilePercent_) return;
-    shownFilePercent_ = filePercent;
-    window_.invoke([&] { statusForm->showFileProgress(filePercent); });
-}
-
-void ProcessingThread::showProcessed() {
-    window_.invoke([&] { statusForm->showProcessed(filesProcessed); });
-}
-
-void ProcessingThread::showSkipped() {
-    window_.invoke([&] { statusForm->showSkipped(filesSkipped); });
-}
-
-void ProcessingThread::showCurrentFile() {
-    window_.invoke([&] { statusForm->showCurrentFile(currentFile, taskPercent); });
-}
-
-void ProcessingThread::reportProblem(const Problem& problem) {
-    window_.invoke([&] { window_.reportProblem(problem); });
-}
 
 }  // namespace sieveworks

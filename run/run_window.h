@@ -1,16 +1,18 @@
 // What a processing run needs from the window side. The desktop program and
 // the console program each implement it.
 //
-// The worker never touches window objects itself: it hands a call to
-// invoke(), which runs it on the window thread and returns only once it has
-// run, so a question's answer is there when invoke returns. Everything else
-// in RunWindow and ProgressView is called on the window thread only.
+// The worker never touches window objects itself: it hands a call to post(),
+// which runs it on the window thread later, or to invoke(), which returns
+// only once it has run, so a question's answer is there when invoke returns.
+// Everything else in RunWindow and ProgressView is called on the window
+// thread only. Posted calls run in the order they were posted.
 #pragma once
 
 #include <functional>
 #include <string>
 
 #include "platform/clipboard.h"
+#include "platform/file_path.h"
 #include "platform/problem.h"
 
 namespace sieveworks {
@@ -19,7 +21,8 @@ class ProcessingThread;
 
 enum class Answer { Yes, No, Cancel };
 
-// The progress window of one run over files. It outlives the run: once
+// The progress window of one run over files. A run shows the latest of each
+// value, not every value it went through. It outlives the run: once
 // finishProgressWindow has been called its Cancel button is an OK button
 // that only closes it, and it no longer reaches the run.
 class ProgressView {
@@ -29,7 +32,7 @@ class ProgressView {
     virtual void showFileProgress(int percent) = 0;
     virtual void showProcessed(int count) = 0;
     virtual void showSkipped(int count) = 0;
-    virtual void showCurrentFile(const std::string& path, int taskPercent) = 0;
+    virtual void showCurrentFile(const FilePath& path, int taskPercent) = 0;
     virtual void finishProgressWindow() = 0;
 };
 

@@ -106,8 +106,8 @@ void ProgressDialog::showSkipped(int count) {
     skipped_->repaint();
 }
 
-void ProgressDialog::showCurrentFile(const std::string& path, int taskPercent) {
-    path_.setFileName(path);
+void ProgressDialog::showCurrentFile(const FilePath& path, int taskPercent) {
+    path_.setFileName(path.bytes());
     showPath();
     taskProgress_->setValue(taskPercent);
     taskProgress_->repaint();

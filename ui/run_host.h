@@ -47,7 +47,7 @@ class ProgressDialog final : public QDialog, public ProgressView {
     void showFileProgress(int percent) override;
     void showProcessed(int count) override;
     void showSkipped(int count) override;
-    void showCurrentFile(const std::string& path, int taskPercent) override;
+    void showCurrentFile(const FilePath& path, int taskPercent) override;
     void finishProgressWindow() override;
 
     bool finished() const { return run_ == nullptr; }

@@ -117,9 +117,7 @@ TEST_F(RunsTest, TheClipboardButtonIsOffWhileAnyClipboardRunIsUnderWay) {
         return enabled;
     };
     onWindowThread([&] {
-        model.startRun({}, false,
-                       std::make_unique<HeldStage>(reached, release.get_future().share()), false, 0,
-                       false, false, false);
+        model.startClipboardRun(std::make_unique<HeldStage>(reached, release.get_future().share()));
     });
     reached.get_future().wait();
     start(RunButton::clipboardButton);  // a second one, which ends at once

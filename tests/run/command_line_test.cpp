@@ -42,11 +42,11 @@ class FakeHost final : public CommandLineHost {
         chainEncodings.push_back(context.textEncoding);
         return sieveworks::assembleChain(list, context);
     }
-    void startRun(const std::vector<std::string>& specs, bool recursion,
-                  std::unique_ptr<TFilter> chain, bool testMode, int skipBinary,
-                  bool retainDate) override {
-        runs.push_back(
-            {specs, recursion, testMode, skipBinary, retainDate, runFile(*chain, "a\r\nb cat\t")});
+    void startRun(const std::vector<std::string>& specs, const ChainFactory& chains,
+                  const RunOptions& options) override {
+        const std::string sample = runFile(*chains(), "a\r\nb cat\t");
+        EXPECT_EQ(runFile(*chains(), "a\r\nb cat\t"), sample) << "every job gets the same chain";
+        runs.push_back({specs, options, sample});
     }
     const SettingsStore& settings() const override { return store_; }
 
@@ -58,10 +58,8 @@ class FakeHost final : public CommandLineHost {
 
     struct Run {
         std::vector<std::string> specs;
-        bool recursion, testMode;
-        int skipBinary;
-        bool retainDate;
-        std::string sample;  // what the run's chain makes of "a\r\nb cat\t"
+        RunOptions options;
+        std::string sample;  // what the run's chains make of "a\r\nb cat\t"
     };
 
     TempDir dir;
@@ -150,17 +148,17 @@ TEST(CommandLine, RunsTakeWhatWasGatheredSinceTheLastRun) {
     const auto& first = host.runs[0];
     EXPECT_EQ(first.specs, std::vector<std::string>{"/data/in/*.txt"});
     EXPECT_EQ(first.sample, "A\nB CAT\t");
-    EXPECT_TRUE(first.testMode);
-    EXPECT_TRUE(first.retainDate);
-    EXPECT_EQ(first.skipBinary, 0);
-    EXPECT_FALSE(first.recursion);
+    EXPECT_TRUE(first.options.testMode);
+    EXPECT_TRUE(first.options.retainDate);
+    EXPECT_EQ(first.options.binaryFiles, BinaryFiles::Process);
+    EXPECT_FALSE(first.options.recursion);
     const auto& second = host.runs[1];
     EXPECT_EQ(second.specs, std::vector<std::string>{"b.txt"});
     EXPECT_EQ(second.sample, "a\r\nb cat\t");
-    EXPECT_FALSE(second.testMode) << "the second run starts from the start values";
-    EXPECT_FALSE(second.retainDate);
-    EXPECT_EQ(second.skipBinary, 1);
-    EXPECT_TRUE(second.recursion);
+    EXPECT_FALSE(second.options.testMode) << "the second run starts from the start values";
+    EXPECT_FALSE(second.options.retainDate);
+    EXPECT_EQ(second.options.binaryFiles, BinaryFiles::Skip);
+    EXPECT_TRUE(second.options.recursion);
     EXPECT_TRUE(host.quit);
     EXPECT_EQ(host.files, std::vector<std::string>{"left.txt"})
         << "arguments after the last run stay";
@@ -171,9 +169,15 @@ TEST(CommandLine, TheTextEncodingHoldsForTheNextRun) {
     FakeHost host;
     EXPECT_EQ(process(host, {"/CU", "a", "/MW", "/G", "/CU", "b", "/G", "/MW", "/mu", "/CU", "/G"}),
               CommandLineResult::Done);
+    // Each run checks the entries with one chain and then builds its own.
     EXPECT_EQ(host.chainEncodings,
-              (std::vector<TextEncoding>{TextEncoding::Windows1252, TextEncoding::Utf8,
+              (std::vector<TextEncoding>{TextEncoding::Windows1252, TextEncoding::Windows1252,
+                                         TextEncoding::Utf8, TextEncoding::Utf8, TextEncoding::Utf8,
                                          TextEncoding::Utf8}));
+    ASSERT_EQ(host.runs.size(), 3u);
+    EXPECT_EQ(host.runs[0].options.textEncoding, TextEncoding::Windows1252);
+    EXPECT_EQ(host.runs[1].options.textEncoding, TextEncoding::Utf8);
+    EXPECT_EQ(host.runs[2].options.textEncoding, TextEncoding::Utf8);
 }
 
 // Arguments arrive as the terminal's UTF-8: in Windows-1252 the texts of the

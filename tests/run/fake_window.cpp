@@ -17,7 +17,7 @@ class FakeWindow::View final : public ProgressView {
         window_.skipped = count;
         event("skipped: " + std::to_string(count));
     }
-    void showCurrentFile(const std::string& path, int taskPercent) override {
+    void showCurrentFile(const FilePath& path, int taskPercent) override {
         event("current: " + path + " " + std::to_string(taskPercent));
     }
     void finishProgressWindow() override {
@@ -47,7 +47,9 @@ FakeWindow::~FakeWindow() {
 }
 
 ProgressView& FakeWindow::createProgressView(ProcessingThread& run) {
+    lastRun_ = &run;
     views_.push_back(std::make_unique<View>(*this, run));
+    if (onRunCreated) onRunCreated(run);
     return *views_.back();
 }
 
@@ -80,12 +82,16 @@ void FakeWindow::record(const std::string& event, ProcessingThread* run) {
     if (onEvent && run) onEvent(event, *run);
 }
 
+void FakeWindow::startFiles(const std::vector<std::string>& specs, const ChainFactory& chains,
+                            const RunOptions& options) {
+    std::vector<FilePath> paths;
+    for (const std::string& spec : specs) paths.emplace_back(spec);
+    invoke([&] { ProcessingThread::start(*this, std::move(paths), chains, options); });
+}
+
 void FakeWindow::startFiles(const std::vector<std::string>& specs, std::unique_ptr<TFilter> chain,
-                            const RunOptions& o) {
-    invoke([&] {
-        ProcessingThread::start(*this, specs, o.recursion, std::move(chain), o.testMode,
-                                o.skipBinary, o.retainDate, o.promptEachFile, true);
-    });
+                            const RunOptions& options) {
+    startFiles(specs, startingWith(std::move(chain), nullptr), options);
 }
 
 void FakeWindow::waitForRuns(int count) {
@@ -93,15 +99,20 @@ void FakeWindow::waitForRuns(int count) {
     ended_.wait(lock, [&] { return runsEnded_ >= count; });
 }
 
-void FakeWindow::runFiles(const std::vector<std::string>& specs, std::unique_ptr<TFilter> chain,
+void FakeWindow::runFiles(const std::vector<std::string>& specs, const ChainFactory& chains,
                           const RunOptions& options) {
     int before = 0;
     {
         std::lock_guard lock(mutex_);
         before = runsEnded_;
     }
-    startFiles(specs, std::move(chain), options);
+    startFiles(specs, chains, options);
     waitForRuns(before + 1);
+}
+
+void FakeWindow::runFiles(const std::vector<std::string>& specs, std::unique_ptr<TFilter> chain,
+                          const RunOptions& options) {
+    runFiles(specs, startingWith(std::move(chain), nullptr), options);
 }
 
 void FakeWindow::runClipboard(std::unique_ptr<TFilter> chain) {
@@ -110,9 +121,7 @@ void FakeWindow::runClipboard(std::unique_ptr<TFilter> chain) {
         std::lock_guard lock(mutex_);
         before = runsEnded_;
     }
-    invoke([&] {
-        ProcessingThread::start(*this, {}, false, std::move(chain), false, 0, false, false, false);
-    });
+    invoke([&] { ProcessingThread::startClipboard(*this, std::move(chain)); });
     waitForRuns(before + 1);
 }
 

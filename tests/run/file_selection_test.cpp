@@ -48,9 +48,10 @@ Selection select(const WorkFolder& dir, const std::vector<std::string>& specs,
                 problem.message);
         },
         [] { return false; }};
-    std::vector<std::string> files;
-    for (const std::string& spec : specs) collection.collect(spec, recursion, files, hooks);
-    for (const std::string& file : files) out.files.push_back(dir.relative(file));
+    std::vector<FilePath> files;
+    for (const std::string& spec : specs)
+        collection.collect(FilePath(spec), recursion, files, hooks);
+    for (const FilePath& file : files) out.files.push_back(dir.relative(file.bytes()));
     return out;
 }
 

@@ -13,6 +13,7 @@
 #include "filters/file_text.h"
 #include "tests/run/fake_window.h"
 #include "tests/run/temp_dir.h"
+#include "tests/run/worker_hook.h"
 #include "tests/support/chain_harness.h"
 
 namespace sieveworks::test {
@@ -42,32 +43,59 @@ std::vector<std::string> without(const std::vector<std::string>& events,
     return kept;
 }
 
+std::vector<std::string> only(const std::vector<std::string>& events, const std::string& prefix) {
+    std::vector<std::string> kept;
+    for (const auto& e : events)
+        if (e.rfind(prefix, 0) == 0) kept.push_back(e);
+    return kept;
+}
+
+// The last event that starts with `prefix`: the value the window shows at
+// the end.
+std::string lastOf(const std::vector<std::string>& events, const std::string& prefix) {
+    const std::vector<std::string> found = only(events, prefix);
+    return found.empty() ? "(none)" : found.back();
+}
+
+// Whether `seen` is `all` with some left out: a run shows the latest of each
+// value, in order, and may skip those replaced before they were shown.
+bool shownInOrder(const std::vector<std::string>& seen, const std::vector<std::string>& all) {
+    std::size_t at = 0;
+    for (const std::string& event : seen) {
+        while (at < all.size() && all[at] != event) ++at;
+        if (at == all.size()) return false;
+        ++at;
+    }
+    return true;
+}
+
+std::vector<std::string> lastThree(const std::vector<std::string>& events) {
+    return {events.end() - std::min<std::size_t>(3, events.size()), events.end()};
+}
+
 mode_t modeOf(const std::string& path) {
     struct stat st {};
     ::stat(path.c_str(), &st);
     return st.st_mode & 07777;
 }
 
-TEST(ProcessingRun, TestModeKeepsTheOriginalAndReportsInOrder) {
+TEST(ProcessingRun, TestModeKeepsTheOriginalAndShowsTheEndOfTheRun) {
     TempDir dir;
     const std::string a = dir.file("a.txt", "hello\n");
     FakeWindow window;
     window.runFiles({dir / "*.txt"}, upper(), {.testMode = true});
     EXPECT_EQ(readFile(a), "hello\n");
     EXPECT_EQ(readFile(a + ".sWk"), "HELLO\n");
-    EXPECT_EQ(window.events, (std::vector<std::string>{
-                                 "status: Building file list",
-                                 "status: Searching directory " + dir.path() + "/",
-                                 "status: Processing files...",
-                                 "current: " + a + " 0",
-                                 "file: 0",
-                                 "file: 100",
-                                 "processed: 1",
-                                 "current: " + a + " 100",
-                                 "status: Complete.",
-                                 "finished",
-                                 "reduceThreadcount",
-                             }));
+    EXPECT_TRUE(shownInOrder(
+        only(window.events, "status: "),
+        {"status: Building file list", "status: Searching directory " + dir.path() + "/",
+         "status: Processing files...", "status: Complete."}))
+        << testing::PrintToString(window.events);
+    EXPECT_EQ(lastOf(window.events, "current: "), "current: " + a + " 100");
+    EXPECT_EQ(lastOf(window.events, "file: "), "file: 100");
+    EXPECT_EQ(lastOf(window.events, "processed: "), "processed: 1");
+    EXPECT_EQ(lastThree(window.events),
+              (std::vector<std::string>{"status: Complete.", "finished", "reduceThreadcount"}));
 }
 
 TEST(ProcessingRun, ReplaceModeSwapsInTheCompleteOutputWithTheOriginalsMode) {
@@ -150,10 +178,10 @@ TEST(ProcessingRun, BinaryTest) {
     TempDir dir;
     for (const Row& row : rows) dir.file(row.name, row.content);
     FakeWindow skip;
-    skip.runFiles({dir / "*"}, upper(), {.testMode = true, .skipBinary = 1});
+    skip.runFiles({dir / "*"}, upper(), {.testMode = true, .binaryFiles = BinaryFiles::Skip});
     FakeWindow prompt;
     prompt.answers = {Answer::No, Answer::No};
-    prompt.runFiles({dir / "*"}, upper(), {.testMode = true, .skipBinary = 2});
+    prompt.runFiles({dir / "*"}, upper(), {.testMode = true, .binaryFiles = BinaryFiles::Prompt});
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(exists(dir / (row.name + ".sWk")), !row.binary);
@@ -163,6 +191,26 @@ TEST(ProcessingRun, BinaryTest) {
     EXPECT_EQ(prompt.questions, (std::vector<std::string>{
                                     dir / "b0x81\r\n\r\nappears to be a binary file. Process it?",
                                     dir / "b79\r\n\r\nappears to be a binary file. Process it?"}));
+}
+
+TEST(ProcessingRun, RegressionAPageOfGreekIsTextInUtf8) {
+    TempDir dir;
+    std::string greek;
+    while (greek.size() < 100)
+        greek += "\xce\xba\xce\xb1\xce\xbb\xce\xb7\xce\xbc\xce\xad\xcf\x81\xce\xb1 ";
+    dir.file("greek.txt", greek);
+    FakeWindow utf8;
+    utf8.runFiles({dir / "greek.txt"}, upper(),
+                  {.testMode = true, .binaryFiles = BinaryFiles::Skip});
+    EXPECT_EQ(utf8.skipped, 0);
+    EXPECT_EQ(utf8.processed, 1);
+    std::filesystem::remove(dir / "greek.txt.sWk");
+    FakeWindow cp1252;
+    cp1252.runFiles({dir / "greek.txt"}, upper(),
+                    {.testMode = true,
+                     .binaryFiles = BinaryFiles::Skip,
+                     .textEncoding = TextEncoding::Windows1252});
+    EXPECT_EQ(cp1252.skipped, 1) << "most of its bytes are above 128";
 }
 
 TEST(ProcessingRun, ChunksOfAFile) {
@@ -191,7 +239,7 @@ TEST(ProcessingRun, EmptyFileGetsTheStartText) {
     EXPECT_EQ(readFile(path), "head");
 }
 
-TEST(ProcessingRun, ProgressShowsEveryChangeOnce) {
+TEST(ProcessingRun, TheProgressShownOnlyRisesAndEndsAtAHundred) {
     TempDir dir;
     const std::string path = dir.file("big", std::string(3 << 20, 'q'));
     FakeWindow window;
@@ -199,10 +247,9 @@ TEST(ProcessingRun, ProgressShowsEveryChangeOnce) {
     std::vector<int> shown;
     for (const auto& e : window.events)
         if (e.rfind("file: ", 0) == 0) shown.push_back(std::stoi(e.substr(6)));
-    ASSERT_GE(shown.size(), 3u);
-    EXPECT_EQ(shown.front(), 0);
+    ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back(), 100);
-    for (std::size_t i = 1; i + 1 < shown.size(); ++i) EXPECT_LT(shown[i - 1], shown[i]);
+    for (std::size_t i = 1; i < shown.size(); ++i) EXPECT_LT(shown[i - 1], shown[i]);
 }
 
 TEST(ProcessingRun, KeepsTheModificationTimeToTheNanosecond) {
@@ -228,15 +275,16 @@ TEST(ProcessingRun, CancelWhileTheListIsBuilt) {
     dir.file("a/x.txt", "x");
     dir.file("b/y.txt", "y");
     FakeWindow window;
-    window.onEvent = [](const std::string& event, ProcessingThread& run) {
-        if (event.rfind("status: Searching directory", 0) == 0) run.cancel();
-    };
+    window.onRunCreated = [](ProcessingThread& run) { run.cancel(); };
     window.runFiles({dir / "*.txt"}, upper(), {.recursion = true});
     EXPECT_EQ(readFile(dir / "a/x.txt"), "x");
     EXPECT_EQ(readFile(dir / "b/y.txt"), "y");
-    EXPECT_EQ(without(without(window.events, "status: Searching"), "file"),
-              (std::vector<std::string>{"status: Building file list", "status: Processing files...",
-                                        "status: Interrupted.", "finished", "reduceThreadcount"}));
+    const std::vector<std::string> shown = without(window.events, "status: Searching");
+    EXPECT_TRUE(shownInOrder(shown, {"status: Building file list", "status: Processing files...",
+                                     "status: Interrupted.", "finished", "reduceThreadcount"}))
+        << testing::PrintToString(shown);
+    EXPECT_EQ(lastThree(shown),
+              (std::vector<std::string>{"status: Interrupted.", "finished", "reduceThreadcount"}));
 }
 
 TEST(ProcessingRun, CancelDuringAFileKeepsTheOriginal) {
@@ -244,12 +292,11 @@ TEST(ProcessingRun, CancelDuringAFileKeepsTheOriginal) {
     const std::string big = dir.file("a.txt", std::string(1 << 20, 'a'));
     const std::string next = dir.file("b.txt", "b");
     FakeWindow window;
-    window.onEvent = [](const std::string& event, ProcessingThread& run) {
-        if (event == "file: 10") run.cancel();
-    };
-    window.runFiles({dir / "*.txt"}, upper());
+    window.runFiles({dir / "*.txt"}, std::make_unique<WorkerHook>(
+                                         6, [&] { window.lastRun()->cancel(); }, upper()));
     EXPECT_EQ(readFile(big), std::string(1 << 20, 'a'));
-    EXPECT_TRUE(exists(big + ".sWk")) << "the incomplete output stays beside the original";
+    EXPECT_EQ(readFile(big + ".sWk"), std::string(7 * ProcessingThread::kChunkSize, 'A'))
+        << "the output of the chunks converted stays beside the original";
     EXPECT_EQ(readFile(next), "b");
     EXPECT_EQ(window.processed, 1);
     EXPECT_EQ(window.events.at(window.events.size() - 3), "status: Interrupted.");
@@ -265,11 +312,13 @@ TEST(ProcessingRun, RecursionOrderAndPathsHeldOnce) {
     dir.file("sub2/Y.TXT", "Y");
     std::filesystem::create_directory_symlink(dir.path(), dir / "sub2/loop");
     FakeWindow window;
-    window.runFiles({dir / "*.txt", dir / "b.txt"}, upper(), {.recursion = true, .testMode = true});
+    // Each file is asked about just before it is converted.
+    window.answers.assign(5, Answer::Yes);
+    window.runFiles({dir / "*.txt", dir / "b.txt"}, upper(),
+                    {.recursion = true, .testMode = true, .promptEachFile = true});
     std::vector<std::string> order;
-    for (const auto& e : window.events)
-        if (e.rfind("current: ", 0) == 0) order.push_back(e.substr(9, e.rfind(' ') - 9));
-    order.pop_back();  // the closing "Complete." line repeats the last file
+    for (const auto& question : window.questions)
+        order.push_back(question.substr(0, question.find("\r\n")));
     EXPECT_EQ(order, (std::vector<std::string>{dir / "sub1/deep/z.txt", dir / "sub1/x.txt",
                                                dir / "sub2/.hidden.txt", dir / "sub2/y.txt",
                                                dir / "b.txt"}));
@@ -302,7 +351,7 @@ TEST(ProcessingRun, MissingFolderAndNoMatch) {
     FakeWindow window;
     window.runFiles({dir / "nowhere/*.txt", dir / "*.none"}, upper());
     EXPECT_NE(std::find(window.events.begin(), window.events.end(),
-                        "status: Path was not found: " + dir / "nowhere/"),
+                        "unmatched: Path was not found: " + dir / "nowhere/"),
               window.events.end());
     EXPECT_EQ(window.events.at(window.events.size() - 3), "status: Complete.");
     EXPECT_EQ(window.processed + window.skipped, 0);

@@ -17,6 +17,7 @@
 #include "tests/run/fake_window.h"
 #include "tests/run/temp_dir.h"
 #include "tests/run/temporaries.h"
+#include "tests/run/worker_hook.h"
 
 namespace sieveworks::test {
 namespace {
@@ -144,9 +145,8 @@ TEST(WritePath, TheOutputIsWrittenOwnerOnlyAndLockedUnderATemporaryName) {
     const std::string path = dir.file("a.txt", std::string(1 << 20, 'a'));
     ::chmod(path.c_str(), 0644);
     std::vector<std::string> seen;
-    FakeWindow window;
-    window.onEvent = [&](const std::string& event, ProcessingThread&) {
-        if (event != "file: 50") return;
+    // Halfway through the file, on the worker, while it waits.
+    const auto look = [&] {
         seen = temporariesIn(dir);
         ASSERT_EQ(seen.size(), 1u);
         EXPECT_EQ(std::filesystem::path(seen[0]).parent_path(), dir.path());
@@ -156,31 +156,12 @@ TEST(WritePath, TheOutputIsWrittenOwnerOnlyAndLockedUnderATemporaryName) {
         EXPECT_FALSE(lockable(seen[0]));
         EXPECT_FALSE(exists(path + ".sWk"));
     };
-    window.runFiles({path}, upper());
+    FakeWindow window;
+    window.runFiles({path}, std::make_unique<WorkerHook>(32, look, upper()));
     EXPECT_EQ(seen.size(), 1u);
     EXPECT_TRUE(readFile(path) == std::string(1 << 20, 'A'));
     EXPECT_EQ(modeOf(path), 0644u);
     EXPECT_TRUE(temporariesIn(dir).empty());
-}
-
-TEST(WritePath, TheOutputStaysLockedUntilItIsInPlace) {
-    // A cancelled file is put in place before its progress shows 100, which
-    // lets the test look in between; every file is closed the same way.
-    TempDir dir;
-    const std::string path = dir.file("a.txt", std::string(1 << 20, 'a'));
-    bool checked = false;
-    FakeWindow window;
-    window.onEvent = [&](const std::string& event, ProcessingThread& run) {
-        if (event == "file: 10") run.cancel();
-        if (event != "file: 100") return;
-        checked = true;
-        EXPECT_TRUE(exists(path + ".sWk")) << "in place";
-        EXPECT_FALSE(lockable(path + ".sWk")) << "and still locked";
-    };
-    window.runFiles({path}, upper());
-    EXPECT_TRUE(checked);
-    EXPECT_TRUE(lockable(path + ".sWk"));
-    EXPECT_TRUE(window.errors.empty());
 }
 
 TEST(WritePath, AnOriginalThatChangesDuringTheRunIsKept) {
@@ -216,10 +197,8 @@ TEST(WritePath, AnOriginalThatChangesDuringTheRunIsKept) {
         const std::string path = dir.file("a.txt", text);
         FakeWindow window;
         // Once the whole input has been read, before the rename.
-        window.onEvent = [&](const std::string& event, ProcessingThread&) {
-            if (event == "processed: 1") row.change(dir, path);
-        };
-        window.runFiles({path}, upper());
+        window.runFiles({path}, std::make_unique<WorkerHook>(
+                                    WorkerHook::kAtEnd, [&] { row.change(dir, path); }, upper()));
         EXPECT_EQ(window.errors, std::vector<std::string>{path +
                                                           " changed while it was converted; the "
                                                           "converted text is in " +
@@ -257,10 +236,11 @@ TEST(WritePath, TemporariesNeverOutliveARun) {
         TempDir dir;
         const std::string path = dir.file("a.txt", text);
         FakeWindow window;
-        window.onEvent = [&](const std::string& event, ProcessingThread& run) {
-            if (row.cancel && event == "file: 10") run.cancel();
-        };
-        window.runFiles({path}, row.chain(), row.options);
+        std::unique_ptr<TFilter> chain = row.chain();
+        if (row.cancel)
+            chain = std::make_unique<WorkerHook>(
+                6, [&] { window.lastRun()->cancel(); }, std::move(chain));
+        window.runFiles({path}, std::move(chain), row.options);
         EXPECT_TRUE(temporariesIn(dir).empty());
         EXPECT_EQ(exists(path + ".sWk"), !row.kept.empty());
         if (row.kept == "partial") {
@@ -297,10 +277,10 @@ TEST(WritePath, FailuresGiveTheSystemsReason) {
         TempDir dir;
         const std::string path = dir.file("gone.txt", "x");
         FakeWindow window;
-        window.onEvent = [&](const std::string& event, ProcessingThread&) {
-            if (event.rfind("current: " + path, 0) == 0) std::filesystem::remove(path);
-        };
-        window.runFiles({path}, upper());
+        // Gone after the list was made, before the file is opened.
+        window.answers = {Answer::Yes};
+        window.onQuestion = [&](const std::string&) { std::filesystem::remove(path); };
+        window.runFiles({path}, upper(), {.promptEachFile = true});
         EXPECT_EQ(window.errors, std::vector<std::string>{"Cannot open file " + path +
                                                           " (No such file or directory)"});
     }
