@@ -53,6 +53,40 @@ CloseAction MainWindowModel::FormClose() {
     return CloseAction::doNotClose;
 }
 
+CloseStep MainWindowModel::closeRequested() {
+    if (closing_) return CloseStep::destroyWhenEnded;
+    if (FormClose() == CloseAction::doNotClose) return CloseStep::stay;
+    closing_ = true;
+    const bool waiting = !runs_.empty();
+    cancelAllRuns();
+    whenRunsEnded([this] {
+        if (!uninstalled_) saveRegistry();
+    });
+    return waiting ? CloseStep::destroyWhenEnded : CloseStep::destroyNow;
+}
+
+void MainWindowModel::cancelAllRuns() {
+    for (ProcessingThread* run : runs_) run->cancel();
+}
+
+void MainWindowModel::whenRunsEnded(std::function<void()> call) {
+    if (runs_.empty()) {
+        call();
+        return;
+    }
+    whenRunsEnded_.push_back(std::move(call));
+}
+
+void MainWindowModel::runEnded(ProcessingThread& run) {
+    std::erase(runs_, &run);
+    reduceThreadcount();
+    if (!runs_.empty()) return;
+    // A call may start nothing new here, but take no chances with the list.
+    std::vector<std::function<void()>> calls;
+    calls.swap(whenRunsEnded_);
+    for (const auto& call : calls) call();
+}
+
 void MainWindowModel::getRegistry() {
     const std::optional<WindowSettings> read = readWindowSettings(store_, currentDirectory());
     if (!read) return;
@@ -158,12 +192,12 @@ void MainWindowModel::startRun(const std::vector<std::string>& fileSpecs,
     specs.reserve(fileSpecs.size());
     for (const std::string& spec : fileSpecs) specs.emplace_back(spec);
     ++state_.threadCount;
-    ProcessingThread::start(runBridge_, std::move(specs), chains, runOptions);
+    runs_.push_back(ProcessingThread::start(runBridge_, std::move(specs), chains, runOptions));
 }
 
 void MainWindowModel::startClipboardRun(std::unique_ptr<TFilter> chain) {
     ++state_.threadCount;
-    ProcessingThread::startClipboard(runBridge_, std::move(chain));
+    runs_.push_back(ProcessingThread::startClipboard(runBridge_, std::move(chain)));
 }
 
 int MainWindowModel::jobs() const {

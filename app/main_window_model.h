@@ -13,6 +13,7 @@
 // that destroys the model first has to wait for them itself.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,13 @@ enum class RunButton { beginButton, clipboardButton };
 
 enum class CloseAction { closeAndFree, doNotClose };
 
+// What the front end does with its window after closeRequested.
+enum class CloseStep {
+    stay,              // the user kept the window
+    destroyNow,        // settings written; no run is under way
+    destroyWhenEnded,  // the runs were cancelled; wait for whenRunsEnded
+};
+
 class MainWindowModel final : private PageHost {
   public:
     MainWindowModel(const FrontEnd& frontEnd, SettingsStore store);
@@ -55,6 +63,23 @@ class MainWindowModel final : private PageHost {
     // Whether the window may close; asks to save a changed list unless the
     // command line asked to quit when done. Runs under way are not waited for.
     CloseAction FormClose();
+
+    // The one way to close the window: asks the close question (FormClose),
+    // and when the window goes, cancels every run under way and writes the
+    // settings (not after a confirmed uninstall) once the last run has ended.
+    // A run cut off by closing is a cancelled run: its original is kept.
+    CloseStep closeRequested();
+    // After a confirmed uninstall the settings are gone and stay so.
+    void setUninstalled() { uninstalled_ = true; }
+    bool closing() const { return closing_; }
+
+    // The runs the model started that have not ended yet. Cancelling asks
+    // each to stop at its next chunk or file.
+    int runsUnderWay() const { return static_cast<int>(runs_.size()); }
+    void cancelAllRuns();
+    // Called once, on the window thread, when no run is under way any more
+    // (at once when none is).
+    void whenRunsEnded(std::function<void()> call);
 
     // getRegistry and saveRegistry over the settings store given at creation.
     void getRegistry();
@@ -127,6 +152,8 @@ class MainWindowModel final : private PageHost {
     // A run has ended; the last one to end while the command line asked to
     // quit when done ends the program.
     void reduceThreadcount();
+    // A run of the model's has ended: forgotten, then counted.
+    void runEnded(ProcessingThread& run);
 
     // The application's hint event: the hint of what is under the mouse.
     void ShowHint(const std::string& hint) { reporting_.statusBarText(hint); }
@@ -169,6 +196,10 @@ class MainWindowModel final : private PageHost {
     TranslationHost translationHost_;
     ButtonStates buttons_;
     int clipboardRuns_ = 0;
+    std::vector<ProcessingThread*> runs_;  // each releases itself after runEnded
+    std::vector<std::function<void()>> whenRunsEnded_;
+    bool uninstalled_ = false;
+    bool closing_ = false;
     Page page_ = Page::filtersTab;
 
     friend class RunBridge;

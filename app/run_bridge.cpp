@@ -16,9 +16,9 @@ void RunBridge::endClipboardRun() { window_.endClipboardRun(); }
 
 void RunBridge::reportProblem(const Problem& problem) { window_.reporting_.report(problem); }
 
-void RunBridge::reduceThreadcount() {
-    window_.reduceThreadcount();
-    host_.reduceThreadcount();
+void RunBridge::reduceThreadcount(ProcessingThread& run) {
+    window_.runEnded(run);
+    host_.reduceThreadcount(run);
 }
 
 }  // namespace sieveworks

@@ -31,7 +31,7 @@ class RunBridge final : public RunWindow {
     void beginClipboardRun() override;
     void endClipboardRun() override;
     void reportProblem(const Problem& problem) override;
-    void reduceThreadcount() override;
+    void reduceThreadcount(ProcessingThread& run) override;
 
   private:
     RunWindow& host_;

@@ -65,7 +65,7 @@ class QuietFrontEnd final : public WindowView,
     void statusBarText(const std::string&) override {}
     void beginClipboardRun() override {}
     void endClipboardRun() override {}
-    void reduceThreadcount() override {}
+    void reduceThreadcount(ProcessingThread&) override {}
     Clipboard& clipboard() override { return clipboard_; }
 
     std::string errors;

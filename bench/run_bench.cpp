@@ -36,7 +36,7 @@ class QuietWindow final : public RunWindow, private ProgressView {
     void beginClipboardRun() override {}
     void endClipboardRun() override {}
     void reportProblem(const Problem& problem) override { errors += problem.message + "\n"; }
-    void reduceThreadcount() override { done_ = true; }
+    void reduceThreadcount(ProcessingThread&) override { done_ = true; }
     Clipboard& clipboard() override { return clipboard_; }
 
     // Runs on this thread, which serves as the window thread.

@@ -92,7 +92,7 @@ class Console final : public WindowView,
     void statusBarText(const std::string& text) override { setStatusText(text); }
     void beginClipboardRun() override {}
     void endClipboardRun() override {}
-    void reduceThreadcount() override { ++runsEnded_; }
+    void reduceThreadcount(ProcessingThread&) override { ++runsEnded_; }
     Clipboard& clipboard() override { return clipboard_; }
 
   private:

@@ -292,7 +292,7 @@ void ProcessingThread::runFinished() {
     files.clear();
     chains_.clear();
     if (statusForm) statusForm->finishProgressWindow();
-    window_.reduceThreadcount();
+    window_.reduceThreadcount(*this);
 }
 
 TFilter& ProcessingThread::findChainTail(TFilter& head) { return lastStage(head); }

@@ -62,7 +62,7 @@ class RunWindow {
     // logError; an unmatched specification is for front ends that fail on it.
     virtual void reportProblem(const Problem& problem) = 0;
     // One run fewer under way; may end the program.
-    virtual void reduceThreadcount() = 0;
+    virtual void reduceThreadcount(ProcessingThread& run) = 0;
     // The window system's clipboard; used on the window thread only.
     virtual Clipboard& clipboard() = 0;
 };

@@ -186,12 +186,17 @@ void MainWindow::menuItemChosen(const MenuItem& item) {
 void MainWindow::FormDestroy() {
     if (destroyed_) return;
     destroyed_ = true;
-    // The model must outlive its runs: stop them and let them end.
-    runHost_.cancelRuns();
-    while (model_->state().threadCount > 0) {
+    // The model must outlive its runs: stop them and let them end. A window
+    // closed through the model has its settings written once they have.
+    model_->cancelAllRuns();
+    if (!model_->closing()) {
+        model_->whenRunsEnded([this] {
+            if (!uninstalled_) model_->saveRegistry();
+        });
+    }
+    while (model_->runsUnderWay() > 0) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
-    if (!uninstalled_) model_->saveRegistry();
 }
 
 void MainWindow::setTitle(const std::string& title) { setWindowTitle(toQt(title)); }
@@ -267,10 +272,12 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (model_->FormClose() == CloseAction::doNotClose) {
+    if (model_->closeRequested() == CloseStep::stay) {
         event->ignore();
         return;
     }
+    // Runs cut off by closing end before the window is destroyed
+    // (FormDestroy waits for them), and the settings follow.
     event->accept();
     // A progress window still open would keep the program running.
     requestQuit();

@@ -69,7 +69,10 @@ class MainWindow final : public QMainWindow, public WindowView, public StatusLin
 
     // After an uninstall that the user confirmed the settings are gone and
     // must not be written back.
-    void setUninstalled() { uninstalled_ = true; }
+    void setUninstalled() {
+        uninstalled_ = true;
+        model_->setUninstalled();
+    }
     void FormDestroy();
 
     // WindowView

@@ -87,7 +87,7 @@ class RunHost final : public RunWindow {
     void beginClipboardRun() override {}
     void endClipboardRun() override {}
     void reportProblem(const Problem&) override {}
-    void reduceThreadcount() override { ++runsEnded_; }
+    void reduceThreadcount(ProcessingThread&) override { ++runsEnded_; }
     Clipboard& clipboard() override { return clipboard_; }
 
     int runsEnded() const { return runsEnded_; }

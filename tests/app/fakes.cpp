@@ -57,6 +57,7 @@ void FakeFrontEnd::itemRemoved(int index) {
 
 Answer FakeFrontEnd::ask(BoxKind kind, const std::string& question) {
     questions.emplace_back(kind, question);
+    if (onQuestion) onQuestion();
     if (answers.empty()) return Answer::Cancel;
     const Answer answer = answers.front();
     answers.pop_front();

@@ -8,6 +8,7 @@
 #include <array>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -129,6 +130,8 @@ class FakeFrontEnd final : public WindowView,
     std::vector<std::string> errors;
     std::vector<std::pair<BoxKind, std::string>> questions;
     std::deque<Answer> answers;
+    // Runs while a question is open, before it is answered.
+    std::function<void()> onQuestion;
     std::vector<std::string> statusTexts;
 
     std::deque<std::optional<std::vector<std::string>>> openChoices;

@@ -130,6 +130,54 @@ TEST_F(RunsTest, TheClipboardButtonIsOffWhileAnyClipboardRunIsUnderWay) {
     EXPECT_EQ(threadCount(), 0);
 }
 
+TEST_F(RunsTest, ClosingWithARunUnderWayCancelsItAndWritesTheSettingsOnceItEnded) {
+    std::promise<void> reached, release;
+    onWindowThread([&] {
+        model.startClipboardRun(std::make_unique<HeldStage>(reached, release.get_future().share()));
+    });
+    reached.get_future().wait();
+    ui.answers = {Answer::No};  // do not save the filter list, if asked
+    CloseStep step = CloseStep::stay;
+    onWindowThread([&] { step = model.closeRequested(); });
+    EXPECT_EQ(step, CloseStep::destroyWhenEnded);
+    EXPECT_FALSE(storeExists(store())) << "nothing is written while a run is under way";
+    bool ended = false;
+    onWindowThread([&] { model.whenRunsEnded([&] { ended = true; }); });
+    release.set_value();
+    runHost->waitForRuns(1);
+    onWindowThread([] {});
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(storeExists(store()));
+    EXPECT_EQ(threadCount(), 0);
+}
+
+TEST_F(RunsTest, ClosingWithNoRunWritesTheSettingsAtOnceExceptAfterAnUninstall) {
+    ui.answers = {Answer::No, Answer::No};
+    CloseStep step = CloseStep::stay;
+    onWindowThread([&] {
+        model.setUninstalled();
+        step = model.closeRequested();
+    });
+    EXPECT_EQ(step, CloseStep::destroyNow);
+    EXPECT_FALSE(storeExists(store()));
+}
+
+TEST_F(RunsTest, CancellingAllRunsStopsARunOverFiles) {
+    std::vector<std::string> inputs;
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) inputs.push_back(folder.file(name, "x"));
+    model.filterPage().addDescriptionFilter(5);
+    for (const std::string& input : inputs) model.filesPage().testThenAdd(input);
+    model.options.promptEachFile = true;
+    ui.answers = {Answer::Yes, Answer::Yes, Answer::Yes};
+    // The first question is answered only after every run was told to stop.
+    ui.onQuestion = [&] { model.cancelAllRuns(); };
+    start(RunButton::beginButton);
+    runHost->waitForRuns(1);
+    EXPECT_FALSE(std::filesystem::exists(inputs[1] + ".sWk"));
+    EXPECT_FALSE(std::filesystem::exists(inputs[2] + ".sWk"));
+    EXPECT_EQ(readFile(inputs[0]), "x") << "no original is touched by a cancelled run";
+}
+
 TEST_F(RunsTest, QuestionsOfARunGoToTheMessageBoxes) {
     const std::string input = folder.file("in.txt", "x");
     model.filterPage().addDescriptionFilter(5);

@@ -70,7 +70,7 @@ void FakeWindow::reportProblem(const Problem& problem) {
     record(label + problem.message);
 }
 
-void FakeWindow::reduceThreadcount() {
+void FakeWindow::reduceThreadcount(ProcessingThread&) {
     record("reduceThreadcount");
     std::lock_guard lock(mutex_);
     ++runsEnded_;

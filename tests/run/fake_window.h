@@ -35,7 +35,7 @@ class FakeWindow final : public RunWindow {
     void beginClipboardRun() override { record("clipboard button off"); }
     void endClipboardRun() override { record("clipboard button on"); }
     void reportProblem(const Problem& problem) override;
-    void reduceThreadcount() override;
+    void reduceThreadcount(ProcessingThread& run) override;
     Clipboard& clipboard() override { return clipboard_; }
 
     // Starts a run on the window thread and waits for its end. One chain
