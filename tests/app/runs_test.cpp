@@ -9,6 +9,7 @@
 #include "filterlist/number_object.h"
 #include "filterlist/string_object.h"
 #include "platform/text_encoding.h"
+#include "settings/std_registry.h"
 #include "tests/app/fakes.h"
 #include "tests/support/chain_harness.h"
 
@@ -248,6 +249,23 @@ INSTANTIATE_TEST_SUITE_P(
                                   },
                                   "'2xy' is not a valid integer value"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RunsTest, RunsTakeTheirNumberOfJobsFromTheSettings) {
+    EXPECT_EQ(model.jobs(), defaultJobs()) << "nothing stored";
+    EXPECT_GE(defaultJobs(), 1);
+    EXPECT_LE(defaultJobs(), 8);
+    struct Row {
+        int stored;
+        int jobs;
+    };
+    for (const Row row : {Row{3, 3}, Row{1, 1}, Row{0, defaultJobs()}, Row{-4, defaultJobs()},
+                          Row{1000, kMaxJobs}}) {
+        regWriteInteger(store(), "Jobs", row.stored);
+        EXPECT_EQ(model.jobs(), row.jobs) << row.stored;
+    }
+    regWriteString(store(), "Jobs", "4");
+    EXPECT_EQ(model.jobs(), defaultJobs()) << "a value of the wrong kind reads as missing";
+}
 
 }  // namespace
 }  // namespace sieveworks::test

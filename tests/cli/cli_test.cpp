@@ -227,6 +227,67 @@ TEST(Cli, ReadOnlyFileWithoutATerminalIsSkipped) {
         << run.err;
 }
 
+// What a run of several jobs leaves and says, with the folder's own path
+// taken out of it.
+struct TreeRun {
+    int status;
+    std::string err;
+    std::map<std::string, std::string> files;
+    bool operator==(const TreeRun&) const = default;
+};
+
+TreeRun convertTree(const std::vector<std::string>& options) {
+    TempDir dir;
+    for (int i = 0; i < 60; ++i)
+        dir.file("in/d" + std::to_string(i % 6) + "/f" + std::to_string(i) + ".txt",
+                 "line " + std::to_string(i) + "\r\ncat\r\n");
+    ::chmod(dir.file("in/d3/locked.txt", "x\r\n").c_str(), 0444);
+    std::filesystem::create_directory(dir.file("in/d4/blocked.txt", "y\r\n") + ".sWk");
+    std::vector<std::string> args = options;
+    args.insert(args.end(), {"/EDU", "/CU", "in", "/G"});
+    const Outcome run = runCli(dir, args);
+    TreeRun result{run.status, run.err, {}};
+    for (std::size_t at = result.err.find(dir.path()); at != std::string::npos;
+         at = result.err.find(dir.path(), at))
+        result.err.replace(at, dir.path().size(), "<dir>");
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir / "in"))
+        result.files[entry.path().string().substr(dir.path().size())] =
+            entry.is_regular_file() ? readFile(entry.path()) : "(folder)";
+    return result;
+}
+
+TEST(Cli, AnyNumberOfJobsConvertsAsOneDoes) {
+    const TreeRun one = convertTree({"--jobs", "1"});
+    EXPECT_EQ(one.status, 1) << one.err;
+    EXPECT_EQ(one.files.at("/in/d0/f0.txt"), "LINE 0\nCAT\n");
+    EXPECT_NE(one.err.find("Cannot create file <dir>/in/d4/blocked.txt.sWk"), std::string::npos)
+        << one.err;
+    for (const std::vector<std::string>& jobs :
+         {std::vector<std::string>{"--jobs=8"}, std::vector<std::string>{"--jobs", "3"},
+          std::vector<std::string>{}}) {
+        const TreeRun several = convertTree(jobs);
+        EXPECT_EQ(several.status, one.status);
+        EXPECT_EQ(several.err, one.err);
+        EXPECT_TRUE(several.files == one.files);
+    }
+}
+
+TEST(Cli, JobsTakeAWholeNumberWithinTheLimit) {
+    TempDir dir;
+    const std::string a = dir.file("a.txt", "x");
+    for (const std::vector<std::string>& bad :
+         {std::vector<std::string>{"--jobs", "0"}, std::vector<std::string>{"--jobs=65"},
+          std::vector<std::string>{"--jobs", "two"}, std::vector<std::string>{"--jobs="},
+          std::vector<std::string>{"--jobs"}}) {
+        std::vector<std::string> args = bad;
+        if (bad.size() > 1 || bad[0] != "--jobs") args.insert(args.end(), {"/CU", "a.txt", "/G"});
+        const Outcome run = runCli(dir, args);
+        EXPECT_EQ(run.status, 2) << bad.back();
+        EXPECT_NE(run.err.find("--jobs"), std::string::npos) << run.err;
+        EXPECT_EQ(readFile(a), "x") << "nothing runs";
+    }
+}
+
 TEST(Cli, HelpVersionAndUninstall) {
     TempDir dir;
     const Outcome bare = runCli(dir, {});
