@@ -71,6 +71,25 @@ __attribute__((target("ssse3"))) char* compactWindow(const utf8::Byte* values, u
     return dst + scan::compactShuffle(utf8::load16(values + 16), keep >> 16, dst);
 }
 
+// The bits of the 32 bytes at p that are CR, LF or 32 to 125.
+inline unsigned printableIn(const utf8::Byte* p) {
+    unsigned mask = 0;
+    for (unsigned half = 0; half < 2; ++half) {
+        const __m128i v = utf8::load16(p + 16 * half);
+        // Signed compares: bytes from 0x80 on are negative and fail.
+        const __m128i kept = _mm_or_si128(_mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(31)),
+                                                        _mm_cmpgt_epi8(_mm_set1_epi8(126), v)),
+                                          _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')),
+                                                       _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+        mask |= utf8::maskOf(kept) << 16 * half;
+    }
+    return mask;
+}
+
+}  // namespace
+#else
+namespace {
+inline unsigned printableIn(const utf8::Byte*) { return 0; }
 }  // namespace
 #endif
 
@@ -83,7 +102,7 @@ char* TCharMapFilter::mapWindow(const utf8::Byte* p, const utf8::Utf8Window& w, 
     // bytes at its start without a branch on the length (the bits of the
     // bytes past its end are shifted out).
     utf8::Byte values[utf8::kWindow];
-    if (asciiKept_) {
+    if (asciiKept_ || (printableKept_ && (w.starts & ~w.high & ~printableIn(p)) == 0)) {
         std::memcpy(values, p, utf8::kWindow);
     } else {
         for (unsigned i = 0; i < utf8::kWindow; ++i) values[i] = bytes_[p[i]];
