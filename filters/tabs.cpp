@@ -399,14 +399,11 @@ bool TSpacesToTabs::compressUtf8(std::string_view chunk) {
             cell = ++p;
             continue;
         }
-        Utf8Step step{1, c, false};
-        if (c >= 0x80) {
-            step = utf8Step(p, end);
-            if (step.length == 0) break;  // the next chunk decides
-        }
-        const unsigned columns = columnsOf(p, step);
+        unsigned columns = 0;
+        const std::size_t length = utf8::charColumnsAt(p, end, false, columns);
+        if (length == 0) break;  // the next chunk decides
         closeFullCells(columns);
-        p += step.length;
+        p += length;
         cellColumns_ += columns;
     }
     copyTo(cell);

@@ -67,6 +67,33 @@ inline unsigned columnsOf(const Byte* p, const Utf8Step& step) {
     return known != kLookUp ? known : charColumns(step.codePoint);
 }
 
+// The length of the character at p (0: a sequence that `end` cuts short,
+// unless `final` says it is lone bytes) and its columns. Two- and three-byte
+// sequences whose lead allows every continuation byte are checked here
+// directly; the rest go through utf8Step.
+inline std::size_t charColumnsAt(const Byte* p, const Byte* end, bool final, unsigned& columns) {
+    const Byte lead = *p;
+    if (lead < 0x80) {
+        columns = 1;
+        return 1;
+    }
+    const auto left = end - p;
+    if (lead >= 0xC2 && lead <= 0xDF && left >= 2 && isContinuation(p[1])) {
+        const unsigned known = kLeadColumns[lead];
+        columns = known != kLookUp ? known : charColumns(decodeSequence(p));
+        return 2;
+    }
+    if (lead >= 0xE1 && lead <= 0xEF && lead != 0xED && left >= 3 && isContinuation(p[1]) &&
+        isContinuation(p[2])) {
+        const unsigned known = kLeadColumns[lead];
+        columns = known != kLookUp ? known : charColumns(decodeSequence(p));
+        return 3;
+    }
+    const Utf8Step step = final ? stepTo(p, end) : utf8Step(p, end);
+    if (step.length != 0) columns = columnsOf(p, step);
+    return step.length;
+}
+
 #if defined(__SSE2__)
 inline __m128i bytesInRange(__m128i v, int low, int high) {
     const __m128i offset = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(low)));

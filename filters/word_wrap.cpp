@@ -54,7 +54,7 @@ const Byte* wrapWalk(PendingLine& line, const Byte* q, const Byte* const end, bo
     while (q < end) {
 #if defined(__SSE2__)
         // The ASCII bytes at q that still fit on the line, sixteen at a time.
-        if (end - q >= 16) {
+        if (*q < 0x80 && end - q >= 16) {
             const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
             const auto high = static_cast<unsigned>(_mm_movemask_epi8(block));
             const std::size_t ascii =
@@ -75,14 +75,12 @@ const Byte* wrapWalk(PendingLine& line, const Byte* q, const Byte* const end, bo
             }
         }
 #endif
-        Utf8Step step{1, *q, false};
-        if (*q >= 0x80) {
-            step = final ? utf8::stepTo(q, end) : utf8Step(q, end);
-            if (step.length == 0) break;
-        }
+        unsigned columns = 0;
+        const std::size_t length = utf8::charColumnsAt(q, end, final, columns);
+        if (length == 0) break;
         const Byte* const charStart = q;
-        const std::size_t charCols = utf8::columnsOf(charStart, step);
-        q += step.length;
+        const std::size_t charCols = columns;
+        q += length;
         line.columns += charCols;
         if (*charStart == ' ') {
             line.space = q;
