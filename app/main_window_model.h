@@ -6,11 +6,11 @@
 // and the bottom buttons, the runs started by Go and Clipboard, and closing.
 //
 // Everything here runs on the window thread, the thread that the run host
-// carries the runs' calls over to. A run started here owns its chain and
-// copies the file list and the options, so the lists may change while it
-// goes on. Runs report back to the model until they end, so the model must
-// outlive them: closing the window does not wait for runs, and a front end
-// that destroys the model first has to wait for them itself.
+// carries the runs' calls over to. A run started here builds its chains at
+// its start and copies the file list and the options, so the lists may change
+// while it goes on. Runs report back to the model until they end, so the
+// model must outlive them: closing the window does not wait for runs, and a
+// front end that destroys the model first has to wait for them itself.
 #pragma once
 
 #include <functional>

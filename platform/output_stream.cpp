@@ -1,6 +1,5 @@
 #include "platform/output_stream.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -26,20 +25,9 @@ std::size_t FdOutputStream::write(const char* data, std::size_t size) {
 }
 
 bool BlockOutputStream::pass(const char* data, std::size_t size) {
-    const std::size_t n = out_.write(data, size);
-    written_ += n;
-    if (n < size) {
-        failed_ = true;
-        return false;
-    }
-    if (writebackStep_ > 0 && written_ - writtenBack_ >= writebackStep_) {
-        // Only a start: the call returns once the writes are queued. A
-        // descriptor that is no regular file refuses it, which costs nothing.
-        (void)::sync_file_range(fd_, static_cast<off_t>(writtenBack_),
-                                static_cast<off_t>(written_ - writtenBack_), SYNC_FILE_RANGE_WRITE);
-        writtenBack_ = written_;
-    }
-    return true;
+    if (out_.write(data, size) == size) return true;
+    failed_ = true;
+    return false;
 }
 
 std::size_t BlockOutputStream::write(const char* data, std::size_t size) {

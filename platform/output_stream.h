@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <span>
 
 namespace sieveworks {
@@ -48,31 +47,20 @@ class BlockStream : public OutputStream {
 // the driver flushes, and learns the outcome.
 class BlockOutputStream final : public BlockStream {
   public:
-    BlockOutputStream(int fd, std::span<char> block) : fd_(fd), out_(fd), block_(block) {}
+    BlockOutputStream(int fd, std::span<char> block) : out_(fd), block_(block) {}
 
     std::size_t write(const char* data, std::size_t size) override;
     [[nodiscard]] bool flush() override;
     int error() const override { return out_.error(); }
 
-    // Has the system start writing to the disk every `step` bytes as soon as
-    // they are written (sync_file_range), so that the file's fsync finds
-    // little left to do and the disk works while the rest is converted. For
-    // a regular file that is written from its start; elsewhere it does
-    // nothing.
-    void startWritebackEvery(std::size_t step) { writebackStep_ = step; }
-
   private:
     // Hands the bytes to the descriptor; false when it took fewer.
     bool pass(const char* data, std::size_t size);
 
-    int fd_;
     FdOutputStream out_;
     std::span<char> block_;
     std::size_t held_ = 0;
     bool failed_ = false;
-    std::uint64_t written_ = 0;      // bytes handed to the descriptor
-    std::uint64_t writtenBack_ = 0;  // of those, how many the disk was asked for
-    std::size_t writebackStep_ = 0;
 };
 
 }  // namespace sieveworks

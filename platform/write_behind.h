@@ -25,8 +25,10 @@ namespace sieveworks {
 class WriteBehind final : public BlockStream {
   public:
     // `blocks` blocks of `blockSize` bytes each, at least two. A `writeback`
-    // step above 0 starts the disk writing every that many bytes, as
-    // BlockOutputStream::startWritebackEvery does.
+    // step above 0 has the system start writing to the disk every that many
+    // bytes as soon as they are written (sync_file_range), so that an fsync
+    // at the end finds little left to do and the disk works while the rest
+    // is converted; a descriptor that is no regular file ignores it.
     WriteBehind(int fd, std::size_t blockSize, std::size_t blocks, std::size_t writeback = 0);
     ~WriteBehind() override;
     WriteBehind(const WriteBehind&) = delete;

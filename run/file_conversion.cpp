@@ -61,12 +61,12 @@ class CarriedClipboard final : public Clipboard {
     RunWindow& window_;
 };
 
-// Where a large output starts on its way to the disk while the rest is
-// converted (BlockOutputStream::startWritebackEvery).
+// How often a large output is started on its way to the disk while the rest
+// is converted (WriteBehind).
 constexpr std::size_t kWritebackStep = std::size_t{8} << 20;
 // Files from this size on are read and written on threads of their own.
 constexpr std::uint64_t kOverlappedFrom = std::uint64_t{4} << 20;
-constexpr std::size_t kBlocksAhead = 4;
+constexpr std::size_t kBlocksAhead = 3;
 
 int percentOf(std::uint64_t done, std::uint64_t size) {
     if (size == 0 || done >= size) return 100;
@@ -128,23 +128,26 @@ ProcessingThread::Verdict ProcessingThread::checkFile(const FilePath& path,
 }
 
 ProcessingThread::Conversion ProcessingThread::convertFile(Worker& worker, const Job& job) {
-    const FilePath& path = job.path;
+    const FilePath& path = files[job.index];
     auto input = openForReading(path.bytes());
     if (!input) throw StreamError("Cannot open file " + path + because(input.status()));
-    if (!worker.readBlock) {
-        worker.readBlock.emplace(kBlockSize);
-        worker.writeBlock.emplace(kBlockSize);
-    }
-    // The binary test looks at the start of the first block, read ahead
-    // through the input itself: the same bytes as a test of its own, without
+    if (!worker.readBlock) worker.readBlock.emplace(kBlockSize);
+    // The binary test reads the sample through the input itself, as the
+    // start of the first block: the same bytes as a test of its own, without
     // opening the file twice. A file that cannot be read is no binary file.
     std::optional<Block> first;
     if (job.binaryTestLeft) {
-        first.emplace();
-        first->size = readFull(*input, worker.readBlock->data(), kBlockSize);
-        if (first->size < 0) first->status = FileStatus::fromErrno();
-        if (isBinarySample(worker.readBlock->data(), first->size))
+        char* const data = worker.readBlock->data();
+        long long n = readFull(*input, data, kBinarySample);
+        if (n >= 0 && isBinarySample(data, n))
             return Conversion(FileOutcome{FileOutcome::Kind::Skipped, {}});
+        if (n == kBinarySample) {
+            const long long rest = readFull(*input, data + n, kBlockSize - kBinarySample);
+            n = rest < 0 ? rest : n + rest;
+        }
+        first.emplace();
+        first->size = n;
+        if (n < 0) first->status = FileStatus::fromErrno();
     }
     // Outside test mode a link is converted through: the output goes beside
     // the file it points to and replaces that file, so the link stays a link.
@@ -171,6 +174,7 @@ ProcessingThread::Conversion ProcessingThread::convertFile(Worker& worker, const
         // A large file is read and written on threads of their own while the
         // chain works, and goes to the disk as it is written.
         const bool large = opened->size >= kOverlappedFrom;
+        if (!large && !worker.writeBlock) worker.writeBlock.emplace(kBlockSize);
         std::optional<BlockOutputStream> direct;
         std::optional<WriteBehind> behind;
         BlockStream& stream = large ? static_cast<BlockStream&>(behind.emplace(
@@ -198,7 +202,7 @@ FileStatus ProcessingThread::streamFile(Worker& worker, const FileHandle& input,
     // Read a block at a time, passed on in chunks: every chunk but the last
     // holds kChunkSize bytes, and the last is shorter, possibly empty.
     std::optional<ReadAhead> ahead;
-    if (readAhead) ahead.emplace(input.fd(), kBlockSize, kBlocksAhead);  // after `first`
+    if (readAhead) ahead.emplace(input.fd(), kBlockSize, kBlocksAhead);  // on from `first`
     const char* block = worker.readBlock->data();
     std::size_t held = 0;
     std::size_t at = 0;

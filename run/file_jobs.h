@@ -25,9 +25,10 @@ struct ProcessingThread::Worker {
     std::optional<IoBlock> writeBlock;
 };
 
+// A file handed to a worker: its place in `files`, which stays as it is
+// while the files are converted.
 struct ProcessingThread::Job {
     std::size_t index;
-    FilePath path;
     // The binary test, left to the worker when no question can follow it.
     bool binaryTestLeft = false;
 };

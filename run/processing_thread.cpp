@@ -26,7 +26,7 @@ constexpr std::size_t kWindowFiles = 16384;
 // workers once no further job can come, then the finishers once no further
 // file can come.
 struct ProcessingThread::Pool {
-    Pool(std::size_t workers) : jobs(workers), finishing(workers) {}
+    explicit Pool(std::size_t workers) : jobs(workers), finishing(workers) {}
     Pool(const Pool&) = delete;
     Pool& operator=(const Pool&) = delete;
     ~Pool() {
@@ -145,7 +145,7 @@ void ProcessingThread::convertOneByOne(FileOutcomes& results) {
             results.complete(i, {FileOutcome::Kind::Skipped, {}});
             continue;
         }
-        const Job job{i, files[i], verdict == Verdict::ConvertUnlessBinary};
+        const Job job{i, verdict == Verdict::ConvertUnlessBinary};
         Conversion conversion = guarded<Conversion>([&] { return convertFile(worker, job); });
         if (conversion.finishing) {
             results.complete(i, guarded<FileOutcome>(
@@ -169,7 +169,7 @@ void ProcessingThread::convertAtOnce(FileOutcomes& results, std::size_t workers)
                 Worker worker(*chains_[w]);
                 while (std::optional<Job> job = pool.jobs.pop()) {
                     if (stopping()) {
-                        window.finished(folderOf(job->path.bytes()));
+                        window.finished(folderOf(files[job->index].bytes()));
                         results.complete(job->index, {});
                         continue;
                     }
@@ -179,7 +179,7 @@ void ProcessingThread::convertAtOnce(FileOutcomes& results, std::size_t workers)
                     if (conversion.finishing) {
                         (void)pool.finishing.push(std::move(*conversion.finishing));
                     } else {
-                        window.finished(folderOf(job->path.bytes()));
+                        window.finished(folderOf(files[job->index].bytes()));
                         results.complete(job->index, std::move(*conversion.result));
                     }
                 }
@@ -200,13 +200,22 @@ void ProcessingThread::convertAtOnce(FileOutcomes& results, std::size_t workers)
         const auto handOut = [&] {
             (void)pool.jobs.waitForRoom();  // the only producer: the room stays
             Job job = window.take();
-            display_.showCurrentFile(job.index, job.path, taskPercent(started++));
+            display_.showCurrentFile(job.index, files[job.index], taskPercent(started++));
             (void)pool.jobs.push(std::move(job));
         };
         const auto beforeQuestion = [&] {
             while (!window.empty()) handOut();
             results.waitPublished(admitted);
             display_.showCurrentFile(admitted, files[admitted], taskPercent(started));
+        };
+        // Files in the window were never started; they are published as such,
+        // so that the files after them are published too.
+        const auto dropWindow = [&] {
+            while (!window.empty()) {
+                const Job job = window.take();
+                window.finished(folderOf(files[job.index].bytes()));
+                results.complete(job.index, {});
+            }
         };
         try {
             while (!stopping()) {
@@ -218,21 +227,17 @@ void ProcessingThread::convertAtOnce(FileOutcomes& results, std::size_t workers)
                         ++started;
                     } else {
                         window.add(folderOf(path.bytes()),
-                                   {admitted, path, verdict == Verdict::ConvertUnlessBinary});
+                                   {admitted, verdict == Verdict::ConvertUnlessBinary});
                     }
                     ++admitted;
                 }
                 if (window.empty()) break;
                 handOut();
             }
-            // Stopped: what the window still holds was never started.
-            while (!window.empty()) {
-                const Job job = window.take();
-                window.finished(folderOf(job.path.bytes()));
-                results.complete(job.index, {});
-            }
+            dropWindow();
         } catch (...) {
             failed_ = true;  // the workers start nothing more
+            dropWindow();
             throw;
         }
     }  // every file handed out is done
