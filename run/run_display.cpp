@@ -5,6 +5,35 @@
 
 namespace sieveworks {
 
+void RunDisplay::setView(ProgressView& view) {
+    view_ = &view;
+    watcher_ = std::thread([this] { watch(); });
+}
+
+RunDisplay::~RunDisplay() { stopWatching(); }
+
+void RunDisplay::watch() {
+    std::unique_lock lock(mutex_);
+    while (!stopWatching_) {
+        watching_.wait_for(lock, kInterval);
+        if (stopWatching_ || posted_ || dirty_ == 0 || Clock::now() - lastShown_ < kInterval)
+            continue;
+        posted_ = true;
+        lock.unlock();
+        post();
+        lock.lock();
+    }
+}
+
+void RunDisplay::stopWatching() {
+    {
+        std::lock_guard lock(mutex_);
+        stopWatching_ = true;
+    }
+    watching_.notify_all();
+    if (watcher_.joinable()) watcher_.join();
+}
+
 bool RunDisplay::changed(unsigned fields, bool urgent) {
     dirty_ |= fields;
     if (posted_) return false;  // the pump under way takes the change along
@@ -86,6 +115,7 @@ Answer RunDisplay::ask(const std::string& question) {
 }
 
 void RunDisplay::finish() {
+    stopWatching();
     for (;;) {
         {
             std::unique_lock lock(mutex_);

@@ -5,9 +5,11 @@
 // the current file with the task's percentage, the file's percentage, the two
 // counts) and hand over problems, from any thread and without waiting. A
 // value set to what it is already is not shown again; a value set again
-// before it was shown replaces the older one, so the window
-// thread sees the latest of each, taken over at most about 30 times a second
-// (kInterval). Problems are shown one at a time, in the order they were
+// before it was shown replaces the older one, so the window thread sees the
+// latest of each, taken over at most about 30 times a second (kInterval) and
+// at the latest about kInterval after it was set: once the run has a view, a
+// thread of the display's own looks after values that no later change
+// brings along. Problems are shown one at a time, in the order they were
 // reported, each as soon as the window thread is free, after the values set
 // before it and before those set after it; a problem that opens a box holds
 // the next one back until it is closed.
@@ -25,6 +27,7 @@
 #include <limits>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/file_path.h"
 #include "platform/problem.h"
@@ -54,7 +57,8 @@ class RunDisplay {
 
     // The run's progress window; a clipboard run has none. Set before the
     // run's threads start.
-    void setView(ProgressView& view) { view_ = &view; }
+    void setView(ProgressView& view);
+    ~RunDisplay();
 
     // Asks the user on the window thread and waits for the answer.
     Answer ask(const std::string& question);
@@ -96,6 +100,9 @@ class RunDisplay {
     void pump();
     // On the window thread: the values set since they were last shown.
     void showChanged();
+    // Posts a pump for values left waiting since the last one, until stopped.
+    void watch();
+    void stopWatching();
     void show(const Values& values, unsigned dirty);
 
     RunWindow& window_;
@@ -108,6 +115,9 @@ class RunDisplay {
     std::deque<Report> reports_;
     bool posted_ = false;  // a pump is queued or running
     Clock::time_point lastShown_{};
+    bool stopWatching_ = false;
+    std::condition_variable watching_;
+    std::thread watcher_;
 };
 
 }  // namespace sieveworks

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 #include "tests/run/fake_window.h"
@@ -106,6 +107,30 @@ TEST(RunDisplay, ProgressOfAFileThatIsNotTheCurrentOneIsNotShown) {
     worker.join();
     window.invoke([] {});
     EXPECT_EQ(window.events, (std::vector<std::string>{"current: /x/b 50", "file: 20"}));
+}
+
+// A status set just after another was shown used to wait for the next
+// change, which a long folder listing may not bring for minutes.
+TEST(RunDisplay, AValueLeftWaitingIsShownWithoutALaterChange) {
+    FakeWindow window;
+    Recorder view(window);
+    RunDisplay display(window);
+    display.setView(view);
+    const auto waitFor = [&](const std::string& event) {
+        bool shown = false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!shown && std::chrono::steady_clock::now() < deadline) {
+            window.invoke([&] { shown = !window.events.empty() && window.events.back() == event; });
+            if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return shown;
+    };
+    display.showStatus("Searching directory /a/");
+    ASSERT_TRUE(waitFor("status: Searching directory /a/"));
+    // Right after a value was shown: too soon to be shown at once.
+    display.showStatus("Searching directory /slow/");
+    EXPECT_TRUE(waitFor("status: Searching directory /slow/"));
+    display.finish();
 }
 
 }  // namespace
