@@ -23,7 +23,7 @@ constexpr std::size_t kChunk = 16384;
 // Standard input and output are read and written a block at a time; the
 // chain still gets kChunk bytes.
 constexpr std::size_t kBlock = 16 * kChunk;
-constexpr std::size_t kBlocksAhead = 3;
+constexpr std::size_t kBlocksAhead = 2;
 
 bool isRegularFile(int fd) {
     struct stat st {};

@@ -66,7 +66,7 @@ class CarriedClipboard final : public Clipboard {
 constexpr std::size_t kWritebackStep = std::size_t{8} << 20;
 // Files from this size on are read and written on threads of their own.
 constexpr std::uint64_t kOverlappedFrom = std::uint64_t{4} << 20;
-constexpr std::size_t kBlocksAhead = 3;
+constexpr std::size_t kBlocksAhead = 2;
 
 int percentOf(std::uint64_t done, std::uint64_t size) {
     if (size == 0 || done >= size) return 100;
