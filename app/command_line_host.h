@@ -1,5 +1,5 @@
 // The main window as the command line drives it: entries go in through the
-// filter list page as the menu commands put them, specifications through the
+// filter list page as the menu commands put them, file patterns through the
 // files page, and runs start as Go starts them.
 #pragma once
 

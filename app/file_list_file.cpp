@@ -21,7 +21,7 @@ std::vector<std::string> parseFileList(std::string_view bytes) {
     bytes = bytes.substr(0, bytes.find('\0'));
     std::vector<std::string> lines;
     const auto take = [&lines](std::string_view line) {
-        if (!isBlankSpecification(line)) lines.emplace_back(line);
+        if (!isBlankPattern(line)) lines.emplace_back(line);
     };
     std::size_t start = 0;
     while (start < bytes.size()) {

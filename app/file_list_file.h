@@ -4,7 +4,7 @@
 // Written, every line ends with CR LF, the last one too. Read, a line ends at
 // CR, LF or CR LF, and the text stops at the first zero byte; every line is
 // one item, except a blank one (empty, or spaces and tabs only), which is
-// skipped: it names no file, and taken as a specification it would stand for
+// skipped: it names no file, and taken as a file pattern it would stand for
 // every file of the folder it is resolved in and, with recursion, below it.
 #pragma once
 

@@ -35,14 +35,14 @@ void FilesPage::setFileSelection(const std::vector<int>& selected) {
 }
 
 void FilesPage::testThenAdd(const std::string& item) {
-    if (isBlankSpecification(item)) return;
+    if (isBlankPattern(item)) return;
     list_.append(item);
     host_.checkButtonsEnableStatus();
     reporting_.statusBarStandardText();
 }
 
 void FilesPage::addButtonClick() {
-    if (isBlankSpecification(newFile_)) {
+    if (isBlankPattern(newFile_)) {
         reporting_.statusBarText(kNewFileHint);
         return;
     }

@@ -46,7 +46,7 @@ class StatusLine {
     // A problem for the status bar: a failure reported while the window is
     // not interactive (the command line is being processed), or a status
     // text that reports one. The window shows it like any status text, and
-    // an unmatched specification not at all; the console program prints it.
+    // an unmatched file pattern not at all; the console program prints it.
     virtual void reportProblem(const Problem& problem) {
         if (problem.severity != Severity::Unmatched) setStatusText(problem.message);
     }

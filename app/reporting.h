@@ -32,7 +32,7 @@ class Reporting final : public TranslationStatusLine {
         : state_(state), boxes_(boxes), status_(status) {}
 
     void logError(const std::string& message) { report({Severity::Error, message}); }
-    // Errors and warnings as logError; an unmatched specification only
+    // Errors and warnings as logError; an unmatched file pattern only
     // reaches the status line's reportProblem.
     void report(const Problem& problem);
     void statusBarText(const std::string& message) override { status_.setStatusText(message); }

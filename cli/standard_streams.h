@@ -1,4 +1,4 @@
-// "-" as a file specification: standard input converted through a run's
+// "-" as a path or wildcard: standard input converted through a run's
 // chain, in chunks of 16384 bytes, to standard output. There are no checks,
 // no output file and nothing to replace.
 #pragma once

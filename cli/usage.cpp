@@ -5,9 +5,9 @@ namespace sieveworks {
 std::string usageText() {
     return std::string(versionText()) +
            "\n"
-           "Usage: sieveworks-cli [--jobs N] [switch | file specification]...\n"
+           "Usage: sieveworks-cli [--jobs N] [switch | path or wildcard]...\n"
            "Switches add filters, set the options of the next run and start runs, in order;\n"
-           "letters may be given in either case. Any other argument is a file specification\n"
+           "letters may be given in either case. Any other argument is a path or wildcard\n"
            "(wildcards * and ?; a folder stands for its files; \"-\" is standard input to\n"
            "standard output); an empty one is an error.\n"
            "\n"
@@ -28,7 +28,7 @@ std::string usageText() {
            "  /HA, /HO     ANSI to OEM, OEM to ANSI\n"
            "  /I           do not search subdirectories\n"
            "  /K           case-sensitive search\n"
-           "  /L=<file>    add the file specifications listed in a text file, one per line\n"
+           "  /L=<file>    add the paths and wildcards listed in a text file, one per line\n"
            "               (blank lines are skipped)\n"
            "  /MU, /MW     text encoding of the next run: UTF-8 (default) or Windows-1252;\n"
            "               the texts of the switches after it are read in it\n"

@@ -8,7 +8,7 @@
 namespace sieveworks {
 
 enum class Severity {
-    // A file specification that found nothing. The window only says so in
+    // A path or wildcard that found nothing. The window only says so in
     // the run's status line; the console program fails as for a missing
     // operand.
     Unmatched,

@@ -1,4 +1,4 @@
-// Matching a file name against the name part of a file specification.
+// Matching a file name against the name part of a path or wildcard.
 //
 // Only "*" (any run of bytes, none included) and "?" (exactly one byte) are
 // wildcards; every other byte, "[", "]" and "\" included, matches itself, so

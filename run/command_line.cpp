@@ -74,7 +74,7 @@ std::string upperCased(const std::string& text) {
     return upper;
 }
 
-bool isBlankSpecification(std::string_view text) {
+bool isBlankPattern(std::string_view text) {
     return text.find_first_not_of(" \t") == std::string_view::npos;
 }
 
@@ -269,8 +269,8 @@ class CommandLineRows {
         return Outcome::Applied;
     }
 
-    Outcome fileSpecification(const Argument& arg) {
-        if (isBlankSpecification(arg.given)) return fail("Empty file specification");
+    Outcome filePattern(const Argument& arg) {
+        if (isBlankPattern(arg.given)) return fail("Empty path or wildcard");
         if (isSwitchShaped(arg.given)) return fail("Unknown switch " + arg.given);
         host_.testThenAdd(arg.given);
         return Outcome::Applied;
@@ -357,10 +357,10 @@ bool CommandLine::processArgument(const std::string& given) {
         {"/WW", false, [&](const Argument& a) { return rows.number(a, 2); }},
         {"/XU", true, describe(21)},  // Windows-1252 => UTF-8
         {"/XW", true, describe(22)},  // UTF-8 => Windows-1252
-        {"", false, [&](const Argument& a) { return rows.fileSpecification(a); }},
+        {"", false, [&](const Argument& a) { return rows.filePattern(a); }},
     }};
     // A path such as /home/me/a.txt is no switch, however it begins.
-    if (!isSwitchShaped(given)) return rows.fileSpecification(arg) != Outcome::Stop;
+    if (!isSwitchShaped(given)) return rows.filePattern(arg) != Outcome::Stop;
     for (const Row& row : table) {
         const bool matches = row.whole ? upper == row.text : upper.rfind(row.text, 0) == 0;
         if (!matches) continue;

@@ -2,7 +2,7 @@
 // set the options of a run and start runs, processed in order.
 //
 // Switches add entries through the main window exactly as the menu commands
-// do; any other argument becomes a file specification; "/G" builds the chain,
+// do; any other argument becomes a path or wildcard; "/G" builds the chain,
 // starts a run over the listed files with the options gathered since the last
 // "/G", and starts afresh. Letters are compared in upper case, texts and file
 // names keep their case.
@@ -15,11 +15,11 @@
 //
 // Since an absolute path begins with "/" like a switch, an argument is a
 // switch only when the text before its first "=" holds no other "/". A
-// switch that would otherwise be taken as a file specification would name a
+// switch that would otherwise be taken as a path or wildcard would name a
 // file in the root folder (and, with recursion, search the whole file
 // system), so it is an error instead: "Unknown switch %s". So is an empty
-// argument ("Empty file specification"), which is what a script's unset
-// variable gives: a blank specification would stand for every file of the
+// argument ("Empty path or wildcard"), which is what a script's unset
+// variable gives: a blank file pattern would stand for every file of the
 // current folder and below. An argument that cannot be read (a number that
 // is not an integer, an end-of-line letter outside its set, a translation
 // file that cannot be opened or whose loading stops with a message, an entry
@@ -116,9 +116,9 @@ class CommandLine {
 // decides whether an argument that begins with "/" is a switch.
 bool isSwitchShaped(const std::string& argument);
 
-// A specification that is empty or holds only spaces and tabs names no file;
+// A file pattern that is empty or holds only spaces and tabs names no file;
 // the command line refuses it, list files skip it, Add ignores it.
-bool isBlankSpecification(std::string_view text);
+bool isBlankPattern(std::string_view text);
 
 // An argument as its switch letters are compared: upper-cased byte by byte.
 std::string upperCased(const std::string& text);

@@ -10,7 +10,7 @@ namespace sieveworks {
 namespace {
 
 constexpr const char* kSearching = "Searching directory ";
-constexpr const char* kEmptySpecification = "Empty file specification ignored";
+constexpr const char* kEmptyPattern = "Empty path or wildcard ignored";
 constexpr const char* kPathNotFound = "Path was not found: ";
 constexpr const char* kNoMatch = "No file matches ";
 
@@ -21,7 +21,7 @@ std::string withSlash(std::string dir) {
 
 }  // namespace
 
-// One specification's walk over its folder and, with recursion, the folders
+// One file pattern's walk over its folder and, with recursion, the folders
 // below it.
 struct FileCollection::Search {
     FileCollection& collection;
@@ -30,7 +30,7 @@ struct FileCollection::Search {
     bool recursion;
     std::vector<FilePath>& files;
     const CollectionHooks& hooks;
-    std::size_t matched = 0;  // files found, also those an earlier specification took
+    std::size_t matched = 0;  // files found, also those an earlier file pattern took
 
     // `dir` ends with "/"; `entries` is its listing.
     void folder(const std::string& dir, const std::vector<DirEntry>& entries) {
@@ -75,7 +75,7 @@ struct FileCollection::Search {
 void FileCollection::collect(const FilePath& given, bool recursion, std::vector<FilePath>& files,
                              const CollectionHooks& hooks) {
     if (given.empty()) {
-        hooks.reportProblem({Severity::Error, kEmptySpecification});
+        hooks.reportProblem({Severity::Error, kEmptyPattern});
         return;
     }
     // The walk joins bytes; the paths it finds leave as FilePath again.
@@ -101,7 +101,7 @@ void FileCollection::collect(const FilePath& given, bool recursion, std::vector<
     // in it is still looked up.
     Search search{*this, pattern, !hasWildcards(pattern), recursion, files, hooks};
     search.folder(dir, entries);
-    // After a cancel nothing is known about what the specification selects.
+    // After a cancel nothing is known about what the file pattern selects.
     if (search.matched == 0 && !hooks.isCancelled())
         hooks.reportProblem({Severity::Unmatched, kNoMatch + given});
 }

@@ -1,7 +1,7 @@
-// Which files a run converts: the expansion of its file specifications into
+// Which files a run converts: the expansion of its paths and wildcards into
 // a list of paths, each file at most once.
 //
-// A specification is a folder part and a name part. A folder named on its
+// A file pattern is a folder part and a name part. A folder named on its
 // own (or ending in "/") stands for every file in it. The name part matches
 // as platform/wildcard.h says; without wildcards it names one file and is
 // looked up as given, not matched against a listing. With recursion the
@@ -14,7 +14,7 @@
 // listed once, under the first path that reached it. Temporaries of a
 // conversion (isConversionTemporary) are never picked up by a wildcard.
 //
-// Nothing is searched for an empty specification: it would stand for the
+// Nothing is searched for an empty file pattern: it would stand for the
 // root folder, and with recursion for every file of the machine.
 #pragma once
 
@@ -43,9 +43,9 @@ class FileCollection {
     // Appends to `files` the files `spec` selects that no earlier call of
     // this collection selected. Shows "Searching directory " per folder.
     // Reports, as Unmatched, a folder that does not exist ("Path was not
-    // found: " and the folder, also shown) and a specification that selects
-    // no file at all ("No file matches " and the specification as given);
-    // reports an empty specification as an Error. Stops at the next entry
+    // found: " and the folder, also shown) and a file pattern that selects
+    // no file at all ("No file matches " and the file pattern as given);
+    // reports an empty file pattern as an Error. Stops at the next entry
     // once the run is cancelled.
     void collect(const FilePath& spec, bool recursion, std::vector<FilePath>& files,
                  const CollectionHooks& hooks);

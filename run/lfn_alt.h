@@ -1,5 +1,5 @@
 // Path names as the file list keeps them. The file systems here have no short
-// names: the long path name of a path is the path itself, so specifications
+// names: the long path name of a path is the path itself, so file patterns
 // are kept as typed (a relative one is resolved by the run against the
 // current directory).
 #pragma once

@@ -3,7 +3,7 @@
 //
 // Created on the window thread, the run rebuilds the character classes,
 // opens its progress window (runs over files), builds its chains and starts
-// its thread at once. That thread expands the file specifications
+// its thread at once. That thread expands the paths and wildcards
 // (subdirectories first, depth first, a file held once) and converts the
 // files. What it shows goes to the window thread through RunDisplay, which
 // never makes it wait; only a question (and, for a clipboard run, the

@@ -59,7 +59,7 @@ class RunWindow {
     virtual void beginClipboardRun() = 0;
     virtual void endClipboardRun() = 0;
     // A problem met by the run: errors and warnings go to the main window's
-    // logError; an unmatched specification is for front ends that fail on it.
+    // logError; an unmatched file pattern is for front ends that fail on it.
     virtual void reportProblem(const Problem& problem) = 0;
     // One run fewer under way; may end the program.
     virtual void reduceThreadcount(ProcessingThread& run) = 0;

@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"CrAlone", "a\rb\rc\r", {"a", "b", "c"}},
         ParseCase{"NoEndAtTheEnd", "a\r\nb", {"a", "b"}},
         ParseCase{"Mixed", "a\rb\nc\r\nd", {"a", "b", "c", "d"}},
-        // A blank line would be a specification of every file
+        // A blank line would be a file pattern of every file
         // of the current folder and below: it is skipped.
         ParseCase{"BlankLinesInTheMiddle", "a\r\n\r\n \t\r\nc\r\n", {"a", "c"}},
         ParseCase{"TrailingBlankLine", "a\r\n\r\n", {"a"}},

@@ -411,7 +411,7 @@ std::map<std::string, std::string> snapshot(const std::string& root) {
 }
 
 // The program under bubblewrap, with the whole file system read-only but the
-// test's folder: a specification that reached beyond its folder could damage
+// test's folder: a file pattern that reached beyond its folder could damage
 // nothing, and the canary beside the working folder shows whether it tried.
 class Sandboxed : public ::testing::Test {
   protected:
@@ -453,7 +453,7 @@ TEST_F(Sandboxed, EmptyArgumentStopsBeforeAnyRunAndTouchesNothing) {
     for (const std::string empty : {"", " "}) {
         const Outcome outcome = run({"/EDU", "a.txt", empty, "/G"});
         EXPECT_EQ(outcome.status, 2) << outcome.err;
-        EXPECT_EQ(outcome.err, "sieveworks-cli: Empty file specification\n");
+        EXPECT_EQ(outcome.err, "sieveworks-cli: Empty path or wildcard\n");
         EXPECT_EQ(snapshot(dir.path()), before) << "not even a.txt, named before it, is converted";
     }
 }

@@ -310,14 +310,14 @@ TEST(CommandLine, EmptyArgumentIsAnErrorNotTheWholeFileSystem) {
         FakeHost host;
         EXPECT_EQ(process(host, {"/EDU", "a.txt", empty, "/G", "b.txt", "/G"}),
                   CommandLineResult::Malformed);
-        EXPECT_EQ(host.errors, std::vector<std::string>{"Empty file specification"});
+        EXPECT_EQ(host.errors, std::vector<std::string>{"Empty path or wildcard"});
         EXPECT_TRUE(host.runs.empty()) << "no run starts, not even over a.txt";
         EXPECT_EQ(host.files, std::vector<std::string>{"a.txt"});
     }
-    EXPECT_TRUE(isBlankSpecification(""));
-    EXPECT_TRUE(isBlankSpecification(" \t"));
-    EXPECT_FALSE(isBlankSpecification(" a "));
-    EXPECT_FALSE(isBlankSpecification("/"));
+    EXPECT_TRUE(isBlankPattern(""));
+    EXPECT_TRUE(isBlankPattern(" \t"));
+    EXPECT_FALSE(isBlankPattern(" a "));
+    EXPECT_FALSE(isBlankPattern("/"));
 }
 
 }  // namespace

@@ -165,7 +165,7 @@ TEST(FileSelection, SubfoldersFirstInByteOrderWithNamesAsTheirBytes) {
 }
 
 // Unmatched is the console program's exit status 1; the window shows none.
-TEST(FileSelection, ASpecificationThatSelectsNoFileIsReported) {
+TEST(FileSelection, AFilePatternThatSelectsNoFileIsReported) {
     RUN_IN_READ_ONLY_ROOT();
     WorkFolder dir;
     dir.file("a.txt", "a");
@@ -185,7 +185,7 @@ TEST(FileSelection, ASpecificationThatSelectsNoFileIsReported) {
               (Names{"unmatched: No file matches *.none", "unmatched: No file matches empty",
                      "unmatched: No file matches missing.txt",
                      "unmatched: Path was not found: " + dir / "nowhere/"}))
-        << "a file that an earlier specification took still counts as matched";
+        << "a file that an earlier file pattern took still counts as matched";
     EXPECT_TRUE(window.errors.empty());
     EXPECT_EQ(window.processed, 2);
 

@@ -3,7 +3,7 @@
 //                             under a file-size limit, killed midway, or
 //                             stopped by a signal, which cancels the run as
 //                             it does in the console program.
-//   run_child --select SPEC...  runs over the specifications with recursion,
+//   run_child --select PATTERN...  runs over the file patterns with recursion,
 //                             in replace mode, adding "X" at the start of
 //                             each file; prints every event of the run, one
 //                             per line: for runs inside a read-only root.

@@ -1,4 +1,4 @@
-// An empty file specification once stood for the root folder: with
+// An empty path or wildcard once stood for the root folder: with
 // recursion, every file of the machine was converted. This runs a real run
 // over one where a fault cannot reach a real file, and shows that nothing
 // was searched and nothing touched.
@@ -20,7 +20,7 @@ std::set<std::string> namesIn(const std::string& dir) {
     return names;
 }
 
-TEST(EmptySpecification, SearchesNothingInAReadOnlyRoot) {
+TEST(EmptyPattern, SearchesNothingInAReadOnlyRoot) {
     if (const auto& why = readOnlyRootUnavailable()) GTEST_SKIP() << *why;
     // Outside the writable folder: a file a run over "/" would reach.
     TempDir outside;
@@ -31,8 +31,8 @@ TEST(EmptySpecification, SearchesNothingInAReadOnlyRoot) {
     const Confined run = runInReadOnlyRoot(root.path(), {RUN_CHILD_PATH, "--select", ""});
 
     ASSERT_FALSE(run.timedOut) << "the run went on searching:\n" << run.output.substr(0, 4000);
-    EXPECT_EQ(run.exitStatus, 3) << "the empty specification is an error\n" << run.output;
-    EXPECT_NE(run.output.find("error: Empty file specification ignored\n"), std::string::npos)
+    EXPECT_EQ(run.exitStatus, 3) << "the empty file pattern is an error\n" << run.output;
+    EXPECT_NE(run.output.find("error: Empty path or wildcard ignored\n"), std::string::npos)
         << run.output;
     EXPECT_EQ(run.output.find("Searching directory"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("processed: "), std::string::npos) << run.output;
