@@ -10,14 +10,41 @@ void CallQueue::invoke(const std::function<void()>& call) {
     bool ran = false;
     std::unique_lock lock(mutex_);
     items_.push_back({call, &ran});
-    changed_.notify_all();
+    queued();
     changed_.wait(lock, [&] { return ran; });
 }
 
 void CallQueue::post(std::function<void()> call) {
     std::lock_guard lock(mutex_);
     items_.push_back({std::move(call), nullptr});
+    queued();
+}
+
+void CallQueue::queued() {
     changed_.notify_all();
+    if (wake_) wake_();
+}
+
+bool CallQueue::runOne(std::unique_lock<std::mutex>& lock) {
+    if (items_.empty()) return false;
+    Item item = std::move(items_.front());
+    items_.pop_front();
+    lock.unlock();
+    {
+        struct Release {
+            CallQueue& queue;
+            bool* ran;
+            ~Release() {
+                if (!ran) return;
+                std::lock_guard relock(queue.mutex_);
+                *ran = true;
+                queue.changed_.notify_all();
+            }
+        } release{*this, item.ran};
+        item.call();
+    }
+    lock.lock();
+    return true;
 }
 
 void CallQueue::runUntil(const std::function<bool()>& done) {
@@ -31,15 +58,13 @@ void CallQueue::runUntil(const std::function<bool()>& done) {
             changed_.wait(lock);
             continue;
         }
-        Item item = std::move(items_.front());
-        items_.pop_front();
-        lock.unlock();
-        item.call();
-        lock.lock();
-        if (item.ran) {
-            *item.ran = true;
-            changed_.notify_all();
-        }
+        runOne(lock);
+    }
+}
+
+void CallQueue::runPending() {
+    std::unique_lock lock(mutex_);
+    while (runOne(lock)) {
     }
 }
 

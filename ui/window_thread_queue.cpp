@@ -12,6 +12,7 @@ WindowThreadQueue::WindowThreadQueue() : eventFd_(::eventfd(0, EFD_CLOEXEC | EFD
     if (eventFd_ < 0) throw std::runtime_error("Cannot create the window thread's wake-up");
     notifier_ = std::make_unique<QSocketNotifier>(eventFd_, QSocketNotifier::Read);
     connect(notifier_.get(), &QSocketNotifier::activated, this, &WindowThreadQueue::runQueued);
+    queue_.setWakeUp([this] { wake(); });
 }
 
 WindowThreadQueue::~WindowThreadQueue() {
@@ -25,50 +26,14 @@ void WindowThreadQueue::wake() {
     [[maybe_unused]] const ssize_t written = ::write(eventFd_, &one, sizeof one);
 }
 
-void WindowThreadQueue::invoke(const std::function<void()>& call) {
-    if (std::this_thread::get_id() == owner_) {
-        call();
-        return;
-    }
-    bool ran = false;
-    std::unique_lock lock(mutex_);
-    items_.push_back({call, &ran});
-    wake();
-    ran_.wait(lock, [&] { return ran; });
-}
+void WindowThreadQueue::invoke(const std::function<void()>& call) { queue_.invoke(call); }
 
-void WindowThreadQueue::post(std::function<void()> call) {
-    std::lock_guard lock(mutex_);
-    items_.push_back({std::move(call), nullptr});
-    wake();
-}
+void WindowThreadQueue::post(std::function<void()> call) { queue_.post(std::move(call)); }
 
 void WindowThreadQueue::runQueued() {
     std::uint64_t count = 0;
     [[maybe_unused]] const ssize_t read = ::read(eventFd_, &count, sizeof count);
-    // One call at a time, taken under the lock and run without it: a call
-    // may open a box whose event loop comes back here for the next one.
-    for (;;) {
-        Item item;
-        {
-            std::lock_guard lock(mutex_);
-            if (items_.empty()) return;
-            item = std::move(items_.front());
-            items_.pop_front();
-        }
-        // The waiting worker is released on every way out of the call.
-        struct Release {
-            WindowThreadQueue& queue;
-            bool* ran;
-            ~Release() {
-                if (!ran) return;
-                std::lock_guard lock(queue.mutex_);
-                *ran = true;
-                queue.ran_.notify_all();
-            }
-        } release{*this, item.ran};
-        item.call();
-    }
+    queue_.runPending();
 }
 
 }  // namespace sieveworks::ui

@@ -1,5 +1,5 @@
-// The window thread's queue of calls handed over by workers. The queue is a
-// plain std::mutex-guarded deque; a worker wakes the window thread by writing
+// The window thread's queue of calls handed over by workers. The queue is the
+// Qt-free CallQueue; a worker wakes the window thread by writing
 // an eventfd that a QSocketNotifier watches, so no Qt synchronisation stands
 // between a worker and the window thread (ThreadSanitizer cannot see Qt's).
 // The calls run in whatever event loop the window thread is in, a modal
@@ -8,12 +8,10 @@
 
 #include <QObject>
 #include <QSocketNotifier>
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
+
+#include "run/call_queue.h"
 
 namespace sieveworks::ui {
 
@@ -31,19 +29,12 @@ class WindowThreadQueue final : public QObject {
     void post(std::function<void()> call);
 
   private:
-    struct Item {
-        std::function<void()> call;
-        bool* ran = nullptr;  // set when an invoke waits for it
-    };
     void wake();
     void runQueued();
 
     int eventFd_ = -1;
     std::unique_ptr<QSocketNotifier> notifier_;
-    std::mutex mutex_;
-    std::condition_variable ran_;
-    std::deque<Item> items_;
-    const std::thread::id owner_ = std::this_thread::get_id();
+    CallQueue queue_;  // owned by the window thread, which makes this object
 };
 
 }  // namespace sieveworks::ui
