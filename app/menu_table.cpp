@@ -132,20 +132,10 @@ constexpr Menu kMenuBar[] = {
 
 std::span<const Menu> menuBar() { return kMenuBar; }
 
-bool menuCommandAvailable(MenuCommand command) {
-    switch (command) {
-        case print:
-        case printerSetup:
-            return false;
-        default:
-            return true;
-    }
-}
-
 bool menuItemAvailable(const MenuItem& item) {
     if (item.command == openWebPage || item.command == sendMail)
         return !helpAddress(item.tag).empty();
-    return menuCommandAvailable(item.command);
+    return true;
 }
 
 bool runMenuCommand(MainWindowModel& window, const MenuItem& item) {

@@ -80,18 +80,17 @@ struct Menu {
 // "&Help", in that order.
 std::span<const Menu> menuBar();
 
-// Whether the command can be chosen yet. The printing commands cannot (the
-// model does not have them yet): a front end shows them disabled.
-bool menuCommandAvailable(MenuCommand command);
-// The item's command is available, and a web or mail entry has an address
-// (the build's setting; without one the entry is disabled).
+// Whether the item can be chosen: a web or mail entry only when it has an
+// address (the build's setting; without one the entry is disabled), every
+// other item always.
 bool menuItemAvailable(const MenuItem& item);
 
 // Carries out an item's command on the main window. Exit is the front end's
-// own, since it closes the window (which then asks FormClose), and the
-// "&Tools" and "&Help" items are app/help_commands.h's; for those, for an
-// unavailable command, a separator, a submenu or the slot this does nothing
-// and returns false.
+// own, since it closes the window (which then asks FormClose), and so are
+// the printing commands, which print the model's reportLines on the front
+// end's printer; the "&Tools" and "&Help" items are app/help_commands.h's.
+// For those, a separator, a submenu or the slot this does nothing and
+// returns false.
 bool runMenuCommand(MainWindowModel& window, const MenuItem& item);
 
 }  // namespace sieveworks

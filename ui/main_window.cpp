@@ -32,9 +32,11 @@ QPushButton* bottomButton(QWidget* parent, const ControlText& text, const Design
 }  // namespace
 
 MainWindow::MainWindow(MainWindowSetup setup)
-    : setup_(std::move(setup)), boxes_(this), dialogs_(this), runHost_(this, [this] {
-          return model_ ? model_->options.textEncoding : TextEncoding::Utf8;
-      }) {
+    : setup_(std::move(setup)),
+      boxes_(this),
+      dialogs_(this),
+      runHost_(this, [this] { return model_ ? model_->options.textEncoding : TextEncoding::Utf8; }),
+      reportPrinter_(this, boxes_) {
     tabs = new QTabWidget(this);
     filtersPage = new FiltersPage(tabs);
     filesPage = new FilesPageWidget(tabs);
@@ -177,6 +179,15 @@ void MainWindow::placeOnScreen() {
 void MainWindow::menuItemChosen(const MenuItem& item) {
     if (item.command == MenuCommand::exit) {
         close();
+        return;
+    }
+    if (item.command == MenuCommand::print) {
+        reportPrinter_.print(
+            [this] { return reportToQt(model_->reportLines(), model_->options.textEncoding); });
+        return;
+    }
+    if (item.command == MenuCommand::printerSetup) {
+        reportPrinter_.setUp();
         return;
     }
     if (runHelpMenuCommand(toolsAndHelp_->commands(), item)) return;

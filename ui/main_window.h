@@ -34,6 +34,7 @@
 #include "ui/main_menus.h"
 #include "ui/message_boxes.h"
 #include "ui/pages.h"
+#include "ui/report_printer.h"
 #include "ui/run_host.h"
 #include "ui/tools_and_help.h"
 
@@ -64,6 +65,7 @@ class MainWindow final : public QMainWindow, public WindowView, public StatusLin
     QtMessageBoxes& boxes() { return boxes_; }
     QtFileDialogs& dialogs() { return dialogs_; }
     RunHost& runHost() { return runHost_; }
+    ReportPrinter& reportPrinter() { return reportPrinter_; }
     MainMenus& menus() { return *menus_; }
     ToolsAndHelp& toolsAndHelp() { return *toolsAndHelp_; }
 
@@ -116,6 +118,7 @@ class MainWindow final : public QMainWindow, public WindowView, public StatusLin
     QtMessageBoxes boxes_;
     QtFileDialogs dialogs_;
     RunHost runHost_;
+    ReportPrinter reportPrinter_;
     std::unique_ptr<MainMenus> menus_;
     std::unique_ptr<MainWindowModel> model_;
     std::unique_ptr<ToolsAndHelp> toolsAndHelp_;

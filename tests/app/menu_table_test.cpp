@@ -199,7 +199,7 @@ TEST_F(MenuCommandTest, EachItemAddsItsOwnEntryAboveOutput) {
     for (const Row& row : rows) {
         const MenuItem& item = itemAt(row.path);
         SCOPED_TRACE(row.path.back());
-        ASSERT_TRUE(menuCommandAvailable(item.command));
+        ASSERT_TRUE(menuItemAvailable(item));
         const int before = model.filterList().count();
         ASSERT_TRUE(runMenuCommand(model, item));
         ASSERT_EQ(model.filterList().count(), before + 1);
@@ -212,15 +212,12 @@ TEST_F(MenuCommandTest, EachItemAddsItsOwnEntryAboveOutput) {
     EXPECT_TRUE(viewsAgree());
 }
 
-TEST_F(MenuCommandTest, CommandsTheModelLacksAndExitAreLeftToTheFrontEnd) {
-    for (const std::vector<std::string>& path : std::vector<std::vector<std::string>>{
-             {"&File", "&Print..."}, {"&File", "Printer &setup..."}}) {
-        EXPECT_FALSE(menuItemAvailable(itemAt(path))) << path.back();
-        EXPECT_FALSE(runMenuCommand(model, itemAt(path))) << path.back();
-    }
-    // The tools and help commands are available, but not the model's.
+TEST_F(MenuCommandTest, PrintingToolsHelpAndExitAreLeftToTheFrontEnd) {
+    // Available, but not the model's to carry out.
     for (const std::vector<std::string>& path :
-         std::vector<std::vector<std::string>>{{"&Tools", "&Notepad"},
+         std::vector<std::vector<std::string>>{{"&File", "&Print..."},
+                                               {"&File", "Printer &setup..."},
+                                               {"&Tools", "&Notepad"},
                                                {"&Help", "&User manual"},
                                                {"&Help", "&About Sieveworks..."},
                                                {"&File", "E&xit"}}) {

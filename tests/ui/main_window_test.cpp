@@ -100,7 +100,7 @@ class MainWindowTest : public QObject {
         for (const Row& row :
              {Row{"&New...", "Ctrl+N", "Clears all filters and files", true},
               Row{"&Print...", "", "Prints the filter list, file list and file options settings",
-                  false},
+                  true},
               Row{"E&xit", "", "Leave Sieveworks", true},
               Row{"End of &line characters", "Ctrl+E", "", true},
               Row{"&Word wrap", "Ctrl+W", "", true},

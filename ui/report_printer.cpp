@@ -1,0 +1,75 @@
+#include "ui/report_printer.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include "ui/qt_text.h"
+#include "ui/report_layout.h"
+
+namespace sieveworks::ui {
+
+std::optional<PrintFailure> printReport(QPrinter& printer, const QStringList& lines) {
+    // On every early return the painter's destructor closes the printer,
+    // which ends the job with what was printed so far.
+    QPainter painter;
+    if (!painter.begin(&printer)) return PrintFailure{0};
+    const auto failed = [&printer] { return printer.printerState() == QPrinter::Error; };
+    const QFont font = painter.font();
+    PageFiller pages(printer.height(), QFontMetricsF(font, &printer).leading());
+    int page = 0;
+    for (int at = 0; at < lines.size(); ++at) {
+        const WrappedLine line(lines[at], font, &printer, printer.width());
+        for (int row = 0; row < line.rowCount(); ++row) {
+            const PageFiller::Spot spot = pages.place(line.rowHeight(row));
+            if (spot.page != page) {
+                if (!printer.newPage()) return PrintFailure{at};
+                page = spot.page;
+            }
+            line.drawRow(painter, row, QPointF(0, spot.top));
+            if (failed()) return PrintFailure{at};
+        }
+    }
+    if (!painter.end() || failed()) return PrintFailure{static_cast<int>(lines.size())};
+    return std::nullopt;
+}
+
+std::string printFailureMessage(const QPrinter& printer, PrintFailure failure, int lineCount) {
+    QString target = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName()
+                                                                   : printer.printerName();
+    if (target.isEmpty()) target = QStringLiteral("the printer");
+    if (failure.line >= lineCount) return "Cannot finish printing the report to " + fromQt(target);
+    return "Cannot print line " + std::to_string(failure.line + 1) + " of the report to " +
+           fromQt(target);
+}
+
+QStringList reportToQt(const std::vector<std::string>& lines, TextEncoding encoding) {
+    QStringList shown;
+    for (const std::string& line : lines) {
+        // Only well-formed UTF-8 comes back unchanged from a round trip.
+        QString asUtf8 = toQt(line);
+        shown.push_back(fromQt(asUtf8) == line ? std::move(asUtf8) : textToQt(line, encoding));
+    }
+    return shown;
+}
+
+QPrinter& ReportPrinter::printer() {
+    if (!printer_) {
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        // The job's name in the print queue, and the PDF file's first name.
+        printer_->setDocName(QStringLiteral("Sieveworks report"));
+    }
+    return *printer_;
+}
+
+void ReportPrinter::print(const std::function<QStringList()>& lines) {
+    QPrinter& target = printer();
+    if (!dialogs_.choose({PrintDialogRequest::Kind::print}, target)) return;
+    const QStringList report = lines();
+    if (const std::optional<PrintFailure> failure = printReport(target, report)) {
+        boxes_.showError(printFailureMessage(target, *failure, static_cast<int>(report.size())));
+    }
+}
+
+void ReportPrinter::setUp() { dialogs_.choose({PrintDialogRequest::Kind::setup}, printer()); }
+
+}  // namespace sieveworks::ui
