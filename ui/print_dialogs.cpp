@@ -1,7 +1,8 @@
 #include "ui/print_dialogs.h"
 
-#include <QPushButton>
 #include <QDialogButtonBox>
+#include <QIcon>
+#include <QPushButton>
 
 namespace sieveworks::ui {
 
@@ -16,6 +17,7 @@ std::unique_ptr<QPrintDialog> makePrintDialog(const PrintDialogRequest& request,
         if (auto* buttons = dialog->findChild<QDialogButtonBox*>()) {
             if (QPushButton* confirm = buttons->button(QDialogButtonBox::Ok)) {
                 confirm->setText(QStringLiteral("OK"));
+                confirm->setIcon(QIcon());
             }
         }
     }

@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <algorithm>
 
 #include "ui/qt_text.h"
 #include "ui/report_layout.h"
@@ -15,18 +16,25 @@ std::optional<PrintFailure> printReport(QPrinter& printer, const QStringList& li
     if (!painter.begin(&printer)) return PrintFailure{0};
     const auto failed = [&printer] { return printer.printerState() == QPrinter::Error; };
     const QFont font = painter.font();
-    PageFiller pages(printer.height(), QFontMetricsF(font, &printer).leading());
-    int page = 0;
-    for (int at = 0; at < lines.size(); ++at) {
-        const WrappedLine line(lines[at], font, &printer, printer.width());
-        for (int row = 0; row < line.rowCount(); ++row) {
-            const PageFiller::Spot spot = pages.place(line.rowHeight(row));
-            if (spot.page != page) {
-                if (!printer.newPage()) return PrintFailure{at};
-                page = spot.page;
+    const qreal leading = QFontMetricsF(font, &printer).leading();
+    // A printer that cannot make copies itself (a PDF file) gets them one
+    // after the other, each from a page of its own.
+    const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
+    for (int copy = 0; copy < copies; ++copy) {
+        if (copy > 0 && !printer.newPage()) return PrintFailure{0};
+        PageFiller pages(printer.height(), leading);
+        int page = 0;
+        for (int at = 0; at < lines.size(); ++at) {
+            const WrappedLine line(lines[at], font, &printer, printer.width());
+            for (int row = 0; row < line.rowCount(); ++row) {
+                const PageFiller::Spot spot = pages.place(line.rowHeight(row));
+                if (spot.page != page) {
+                    if (!printer.newPage()) return PrintFailure{at};
+                    page = spot.page;
+                }
+                line.drawRow(painter, row, QPointF(0, spot.top));
+                if (failed()) return PrintFailure{at};
             }
-            line.drawRow(painter, row, QPointF(0, spot.top));
-            if (failed()) return PrintFailure{at};
         }
     }
     if (!painter.end() || failed()) return PrintFailure{static_cast<int>(lines.size())};

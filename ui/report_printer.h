@@ -33,7 +33,8 @@ struct PrintFailure {
 };
 
 // Prints `lines` on `printer` from its first page on, in the font a painter
-// gets from it.
+// gets from it, as many times as the printer's copy count asks when the
+// printer does not make the copies itself.
 std::optional<PrintFailure> printReport(QPrinter& printer, const QStringList& lines);
 
 // The error box's text for a failure of printing `lineCount` lines.

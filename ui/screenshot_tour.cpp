@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
+#include <utility>
 
 #include "run/uninstall.h"
 #include "settings/settings_store.h"
@@ -124,6 +125,28 @@ void closeMenus(MainWindow& window) {
     settle();
 }
 
+// The print and printer setup dialogs are modal: each is saved and
+// cancelled from inside its loop, so nothing is printed.
+bool printDialogShots(MainWindow& window, const QString& folder) {
+    bool saved = true;
+    for (const auto& [caption, name] : {std::pair{"&Print...", "print-dialog"},
+                                        std::pair{"Printer &setup...", "printer-setup"}}) {
+        QTimer::singleShot(0, &window, [&] {
+            settle();
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                saved &= save(dialog->frameGeometry(),
+                              folder + QStringLiteral("/%1.png").arg(QLatin1String(name)));
+                dialog->close();
+            } else {
+                std::fprintf(stderr, "no dialog for %s\n", caption);
+                saved = false;
+            }
+        });
+        choose(window, caption);
+    }
+    return saved;
+}
+
 int tour(const QString& folder) {
     QDir().mkpath(folder);
     MainWindow window(MainWindowSetup{SettingsStore::standard(), programFolder(),
@@ -200,6 +223,8 @@ int tour(const QString& folder) {
         }
     });
     choose(window, "&About Sieveworks...");
+
+    saved &= printDialogShots(window, folder);
 
     QApplication::clipboard()->setText(
         QStringLiteral("Dear Sir,\n\nThank you for your letter of the 3rd.\n"));

@@ -1,13 +1,13 @@
 // The printed report: how lines are broken and fall on pages, the report
 // printed from the window to a PDF file and read back with pdftotext, the
 // printer setup carrying over to the next report, and output errors.
-#include <QPushButton>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
@@ -40,7 +40,8 @@ QString longPath() {
 // cannot be read.
 QStringList pdfPages(const QString& pdf) {
     QProcess reader;
-    reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    reader.start(QStringLiteral("pdftotext"),
+                 {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     if (!reader.waitForFinished(30000) || reader.exitCode() != 0) return {};
     QStringList pages = QString::fromUtf8(reader.readAllStandardOutput()).split(QLatin1Char('\f'));
     if (!pages.isEmpty() && pages.back().isEmpty()) pages.pop_back();  // after the last page
@@ -333,6 +334,23 @@ class ReportPrinterTest : public QObject {
         const QStringList pages = pdfPages(pdf);
         QCOMPARE(pages.size(), 1);
         QCOMPARE(rowsOf(pages[0]), lines.mid(0, failure->line));
+    }
+
+    void copiesAPdfFileCannotMakeArePrintedOneAfterTheOther() {
+        needPdftotext();
+        const QStringList lines{QStringLiteral("Sieveworks"), QString(), QStringLiteral("last")};
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString pdf = scratch(QStringLiteral("copies.pdf"));
+        printer.setOutputFileName(pdf);
+        printer.setCopyCount(2);
+        QVERIFY(!printReport(printer, lines));
+        const QStringList pages = pdfPages(pdf);
+        QCOMPARE(pages.size(), 2);
+        for (const QString& page : pages) {
+            QCOMPARE(rowsOf(page),
+                     (QStringList{QStringLiteral("Sieveworks"), QStringLiteral("last")}));
+        }
     }
 
     void theDialogsOfferAPdfFileAndPrintTheWholeReport_data() {
