@@ -32,11 +32,9 @@ QPushButton* bottomButton(QWidget* parent, const ControlText& text, const Design
 }  // namespace
 
 MainWindow::MainWindow(MainWindowSetup setup)
-    : setup_(std::move(setup)),
-      boxes_(this),
-      dialogs_(this),
-      runHost_(this, [this] { return model_ ? model_->options.textEncoding : TextEncoding::Utf8; }),
-      reportPrinter_(this, boxes_) {
+    : setup_(std::move(setup)), boxes_(this), dialogs_(this), runHost_(this, [this] {
+          return model_ ? model_->options.textEncoding : TextEncoding::Utf8;
+      }) {
     tabs = new QTabWidget(this);
     filtersPage = new FiltersPage(tabs);
     filesPage = new FilesPageWidget(tabs);

@@ -118,7 +118,7 @@ class MainWindow final : public QMainWindow, public WindowView, public StatusLin
     QtMessageBoxes boxes_;
     QtFileDialogs dialogs_;
     RunHost runHost_;
-    ReportPrinter reportPrinter_;
+    ReportPrinter reportPrinter_{this, boxes_};
     std::unique_ptr<MainMenus> menus_;
     std::unique_ptr<MainWindowModel> model_;
     std::unique_ptr<ToolsAndHelp> toolsAndHelp_;
