@@ -138,7 +138,7 @@ bool TCharMapFilter::processText(std::string_view chunk) {
     // mapAscii's last block.
     char* const start = outBuffer(chunk.size() + cut_.size() + 16);
     char* dst = start;
-    p += cut_.resume(p, end, [&](const utf8::Byte* bytes, const Utf8Step& step) {
+    p += cut_.resume(p, end, [&](const Utf8Step& step, const utf8::Byte* bytes) {
         dst = mapChar(bytes, step, dst);
     });
     // Past a window that held lone bytes, characters go one by one up to its
@@ -182,7 +182,7 @@ bool TCharMapFilter::endFile() {
     char* const start = outBuffer(cut_.size());
     char* dst = start;
     cut_.finish(
-        [&](const utf8::Byte* bytes, const Utf8Step& step) { dst = mapChar(bytes, step, dst); });
+        [&](const Utf8Step& step, const utf8::Byte* bytes) { dst = mapChar(bytes, step, dst); });
     const bool written = pass(std::string_view(start, static_cast<std::size_t>(dst - start)));
     next->endFile();
     return written;

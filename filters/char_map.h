@@ -51,7 +51,7 @@ class TCharMapFilter : public TByteMapFilter {
     const TextEncoding encoding_;
     bool asciiKept_;      // the table leaves every byte below 0x80 as it is
     bool printableKept_;  // ... at least CR, LF and 32 to 125
-    utf8::Utf8Carry cut_;
+    Utf8Carry cut_;
 };
 
 class Utf8Forms {

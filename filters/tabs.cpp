@@ -66,9 +66,10 @@ bool TTabsToSpaces::expand(std::string_view chunk) {
     const unsigned char* segment = p;
     if constexpr (Utf8) {
         std::size_t columns = 0;
-        const std::size_t taken = cut_.resume(p, end, [&](const utf8::Byte* bytes, Utf8Step step) {
-            columns += columnsOf(bytes, step);
-        });
+        const std::size_t taken =
+            cut_.resume(p, end, [&](const Utf8Step& step, const utf8::Byte* bytes) {
+                columns += columnsOf(bytes, step);
+            });
         if (taken > 0) std::memcpy(dst, p, taken);
         dst += taken;
         p += taken;
@@ -347,12 +348,13 @@ bool TSpacesToTabs::compressUtf8(std::string_view chunk) {
             cellColumns_ -= width;
         }
     };
-    const std::size_t taken = cut_.resume(p, end, [&](const utf8::Byte* bytes, Utf8Step step) {
-        const unsigned columns = columnsOf(bytes, step);
-        closeFullCells(columns);
-        heldText.append(reinterpret_cast<const char*>(bytes), step.length);
-        cellColumns_ += columns;
-    });
+    const std::size_t taken =
+        cut_.resume(p, end, [&](const Utf8Step& step, const utf8::Byte* bytes) {
+            const unsigned columns = columnsOf(bytes, step);
+            closeFullCells(columns);
+            heldText.append(reinterpret_cast<const char*>(bytes), step.length);
+            cellColumns_ += columns;
+        });
     p += taken;
     cell = copied = p;
     const auto isLineEnd = [](utf8::Byte c) { return c == '\r' || c == '\n'; };
@@ -419,7 +421,7 @@ bool TSpacesToTabs::endFile() {
     // each; a full cell is written as full.
     char* const start = outBuffer(heldText.size() + cut_.size() + 1);
     char* dst = start;
-    cut_.finish([&](const utf8::Byte* bytes, Utf8Step) {
+    cut_.finish([&](const Utf8Step&, const utf8::Byte* bytes) {
         while (cellColumns_ >= width) {
             dst = emitCell(dst, heldText.data(), heldText.size());
             heldText.clear();
