@@ -19,6 +19,11 @@ using utf8::columnsOf;
 // is a tab, so no character reaches past it. Bytes up to bufferEnd may be
 // read.
 std::size_t excessBytes(const utf8::Byte* p, const utf8::Byte* end, const utf8::Byte* bufferEnd) {
+    // Most text between tabs is ASCII, one byte a column: finding that out
+    // costs much less than counting.
+    const utf8::Byte* const high = utf8::findHigh(p, end);
+    if (high == end) return 0;
+    p = high;
     std::size_t columns = 0;
     utf8::addColumns(p, end, bufferEnd, true, columns);
     return static_cast<std::size_t>(end - p) - columns;
