@@ -212,9 +212,9 @@ void TChangeCase::startFile() {
 
 bool TChangeCase::endFile() {
     if (carry.empty()) return next->endFile();
-    char* const dst = outBuffer(utf8Room(carry.size));
+    char* const dst = outBuffer(utf8Room(carry.size()));
     char* out = dst;
-    flushUtf8(carry, [&](const Utf8Step& ch, const unsigned char* at) {
+    carry.finish([&](const Utf8Step& ch, const unsigned char* at) {
         out = changeCharacter(ch, at, out, change);
     });
     const bool written = pass(std::string_view(dst, static_cast<std::size_t>(out - dst)));
@@ -273,9 +273,9 @@ void TConvertToTitleCase::startFile() {
 bool TConvertToTitleCase::endFile() {
     if (carry.empty()) return next->endFile();
     std::uint64_t inside = state != 0 ? 1u : 0u;
-    char* const dst = outBuffer(utf8Room(carry.size));
+    char* const dst = outBuffer(utf8Room(carry.size()));
     char* out = dst;
-    flushUtf8(carry, [&](const Utf8Step& ch, const unsigned char* at) {
+    carry.finish([&](const Utf8Step& ch, const unsigned char* at) {
         out = titleCharacter(ch, at, out, inside);
     });
     state = static_cast<int>(inside);
@@ -332,7 +332,7 @@ bool TConvertToSentenceCase::processUtf8(std::string_view chunk) {
             copy(at, at + ch.length);
         }
     };
-    const auto* p = scan::bytes(chunk.data()) + resumeUtf8(carry, chunk, resumed);
+    const auto* p = scan::bytes(chunk.data()) + carry.resume(chunk, resumed);
     const auto* const end = scan::bytes(chunk.data()) + chunk.size();
     const ByteSet& candidates = kLetterStarts;
     while (p < end) {
@@ -349,7 +349,7 @@ bool TConvertToSentenceCase::processUtf8(std::string_view chunk) {
             p = q;
             if (p == end) break;
             if (ch.length == 0) {
-                holdUtf8(carry, p, end);
+                carry.hold(p, end);
                 break;
             }
             out = capitalise(ch, p, out);
@@ -375,9 +375,9 @@ void TConvertToSentenceCase::startFile() {
 
 bool TConvertToSentenceCase::endFile() {
     if (carry.empty()) return next->endFile();
-    char* const dst = outBuffer(utf8Room(carry.size));
+    char* const dst = outBuffer(utf8Room(carry.size()));
     char* out = dst;
-    flushUtf8(carry, [&](const Utf8Step& ch, const unsigned char* at) {
+    carry.finish([&](const Utf8Step& ch, const unsigned char* at) {
         if (state == 0 && isLetter(ch)) {
             out = capitalise(ch, at, out);
             state = 1;

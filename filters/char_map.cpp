@@ -1,5 +1,6 @@
 #include "filters/char_map.h"
 
+#include <array>
 #include <cstring>
 
 #include "filters/byte_scan.h"
@@ -7,9 +8,6 @@
 namespace sieveworks {
 
 namespace {
-
-// The bits 0 to `at`, inclusive.
-inline unsigned lowBitsTo(unsigned at) { return at >= 31 ? ~0u : (2u << at) - 1; }
 
 bool keepsBytes(const ByteTable& table, unsigned from, unsigned to) {
     for (unsigned b = from; b <= to; ++b) {
@@ -60,76 +58,6 @@ char* TCharMapFilter::mapAscii(const utf8::Byte* from, const utf8::Byte* to, cha
     return dst + n;
 }
 
-#if defined(__SSE2__)
-namespace {
-
-// Writes the bytes of the 32 at `values` whose bit is set in keep to dst, in
-// order, and returns the end; 32 bytes at dst may be overwritten.
-__attribute__((target("ssse3"))) char* compactWindow(const utf8::Byte* values, unsigned keep,
-                                                     char* dst) {
-    dst += scan::compactShuffle(utf8::load16(values), keep & 0xFFFFu, dst);
-    return dst + scan::compactShuffle(utf8::load16(values + 16), keep >> 16, dst);
-}
-
-// The bits of the 32 bytes at p that are CR, LF or 32 to 125.
-inline unsigned printableIn(const utf8::Byte* p) {
-    unsigned mask = 0;
-    for (unsigned half = 0; half < 2; ++half) {
-        const __m128i v = utf8::load16(p + 16 * half);
-        // Signed compares: bytes from 0x80 on are negative and fail.
-        const __m128i kept = _mm_or_si128(_mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(31)),
-                                                        _mm_cmpgt_epi8(_mm_set1_epi8(126), v)),
-                                          _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')),
-                                                       _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
-        mask |= utf8::maskOf(kept) << 16 * half;
-    }
-    return mask;
-}
-
-}  // namespace
-#else
-namespace {
-inline unsigned printableIn(const utf8::Byte*) { return 0; }
-}  // namespace
-#endif
-
-char* TCharMapFilter::mapWindow(const utf8::Byte* p, const utf8::Utf8Window& w, char* dst) const {
-    // The byte of every character goes to the place of its first byte, and
-    // the places of the characters that stay are then packed together. An
-    // ASCII byte is its own place already, so only the characters of two to
-    // four bytes are decoded: well formed as they are, the length of each is
-    // the distance to the next start, and the code point comes from the four
-    // bytes at its start without a branch on the length (the bits of the
-    // bytes past its end are shifted out).
-    utf8::Byte values[utf8::kWindow];
-    if (asciiKept_ || (printableKept_ && (w.starts & ~w.high & ~printableIn(p)) == 0)) {
-        std::memcpy(values, p, utf8::kWindow);
-    } else {
-        for (unsigned i = 0; i < utf8::kWindow; ++i) values[i] = bytes_[p[i]];
-    }
-    static constexpr std::uint32_t kLeadBits[5] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-    const CodePointMap chars = chars_;  // a local: the stores could alias the member
-    unsigned keep = w.starts;
-    for (unsigned leads = w.starts & w.high; leads != 0; leads &= leads - 1) {
-        const auto at = static_cast<unsigned>(__builtin_ctz(leads));
-        // The next start after this one, or the end of the window.
-        const unsigned after = w.starts & ~lowBitsTo(at);
-        const unsigned next = after != 0 ? static_cast<unsigned>(__builtin_ctz(after)) : w.length;
-        const unsigned length = next - at;
-        const utf8::Byte* const c = p + at;
-        const std::uint32_t cp = ((c[0] & kLeadBits[length]) << 18 | (c[1] & 0x3Fu) << 12 |
-                                  (c[2] & 0x3Fu) << 6 | (c[3] & 0x3Fu)) >>
-                                 (6 * (4 - length));
-        const std::uint8_t mapped = chars(cp);
-        values[at] = mapped;
-        if (__builtin_expect(mapped == kDroppedChar, 0)) keep &= ~(1u << at);
-    }
-#if defined(__SSE2__)
-    if (scan::hasShuffle()) return compactWindow(values, keep, dst);
-#endif
-    return dst + scan::compact(values, dst, keep, w.length);
-}
-
 bool TCharMapFilter::processText(std::string_view chunk) {
     if (encoding_ != TextEncoding::Utf8) return TByteMapFilter::processText(chunk);
     const auto* p = scan::bytes(chunk.data());
@@ -138,36 +66,53 @@ bool TCharMapFilter::processText(std::string_view chunk) {
     // mapAscii's last block.
     char* const start = outBuffer(chunk.size() + cut_.size() + 16);
     char* dst = start;
-    p += cut_.resume(p, end, [&](const utf8::Byte* bytes, const Utf8Step& step) {
+    p += cut_.resume(p, end, [&](const Utf8Step& step, const utf8::Byte* bytes) {
         dst = mapChar(bytes, step, dst);
     });
-    // Past a window that held lone bytes, characters go one by one up to its
-    // end.
-    const utf8::Byte* byHand = p;
+    const CodePointMap chars = chars_;  // locals: the stores could alias the members
+    const ByteTable& bytes = bytes_;
+    // A character at a time, without a call: the two- and three-byte
+    // sequences whose lead allows every continuation byte are decoded here,
+    // everything else (E0, ED, four bytes, lone bytes, a sequence the chunk
+    // cuts short) goes through utf8Step. Runs of ASCII are copied or mapped a
+    // block at a time. (Decoding without a branch on the length was slower:
+    // it makes each character's start wait for the lead byte before it.)
     while (p < end) {
-        if (*p < 0x80) {
+        const utf8::Byte lead = *p;
+        if (lead < 0x80) {
+            if (end - p >= 2 && p[1] >= 0x80) {
+                // A single ASCII byte between characters, as between words.
+                *dst++ = static_cast<char>(bytes[lead]);
+                ++p;
+                continue;
+            }
             const auto* const run = utf8::findHigh(p, end);
             dst = mapAscii(p, run, dst);
             p = run;
             continue;
         }
-        // mapWindow reads up to four bytes from every character start.
-        if (p >= byHand && end - p >= utf8::kWindow + 4) {
-            const utf8::Utf8Window w = utf8::utf8Window(p, utf8::kWindow);
-            if (w.length > 0) {
-                dst = mapWindow(p, w, dst);
-                p += w.length;
-                continue;
+        const auto left = end - p;
+        std::uint8_t mapped;
+        if (lead >= 0xC2 && lead <= 0xDF && left >= 2 && utf8::isContinuation(p[1])) {
+            mapped = chars(char32_t(lead & 0x1F) << 6 | (p[1] & 0x3F));
+            p += 2;
+        } else if (lead >= 0xE1 && lead <= 0xEF && lead != 0xED && left >= 3 &&
+                   utf8::isContinuation(p[1]) && utf8::isContinuation(p[2])) {
+            mapped =
+                chars(char32_t(lead & 0x0F) << 12 | char32_t(p[1] & 0x3F) << 6 | (p[2] & 0x3F));
+            p += 3;
+        } else {
+            const Utf8Step step = utf8Step(p, end);
+            if (step.length == 0) {
+                cut_.hold(p, end);  // the next chunk decides
+                break;
             }
-            byHand = p + w.byHand;
+            dst = mapChar(p, step, dst);
+            p += step.length;
+            continue;
         }
-        const Utf8Step step = utf8Step(p, end);
-        if (step.length == 0) {
-            cut_.hold(p, end);  // the next chunk decides
-            break;
-        }
-        dst = mapChar(p, step, dst);
-        p += step.length;
+        *dst = static_cast<char>(mapped);
+        dst += mapped != kDroppedChar ? 1 : 0;
     }
     return pass(std::string_view(start, static_cast<std::size_t>(dst - start)));
 }
@@ -182,7 +127,7 @@ bool TCharMapFilter::endFile() {
     char* const start = outBuffer(cut_.size());
     char* dst = start;
     cut_.finish(
-        [&](const utf8::Byte* bytes, const Utf8Step& step) { dst = mapChar(bytes, step, dst); });
+        [&](const Utf8Step& step, const utf8::Byte* bytes) { dst = mapChar(bytes, step, dst); });
     const bool written = pass(std::string_view(start, static_cast<std::size_t>(dst - start)));
     next->endFile();
     return written;

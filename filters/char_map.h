@@ -38,8 +38,6 @@ class TCharMapFilter : public TByteMapFilter {
   private:
     // Writes the ASCII bytes [from, to) through the byte table at dst.
     char* mapAscii(const utf8::Byte* from, const utf8::Byte* to, char* dst) const;
-    // Writes the characters of a window of well-formed text at p.
-    char* mapWindow(const utf8::Byte* p, const utf8::Utf8Window& w, char* dst) const;
     char* mapChar(const utf8::Byte* bytes, const Utf8Step& step, char* dst) const {
         const std::uint8_t b = step.length == 1 ? bytes_[*bytes] : chars_(step.codePoint);
         *dst = static_cast<char>(b);
@@ -51,7 +49,7 @@ class TCharMapFilter : public TByteMapFilter {
     const TextEncoding encoding_;
     bool asciiKept_;      // the table leaves every byte below 0x80 as it is
     bool printableKept_;  // ... at least CR, LF and 32 to 125
-    utf8::Utf8Carry cut_;
+    Utf8Carry cut_;
 };
 
 class Utf8Forms {

@@ -274,8 +274,7 @@ bool TSearchAndReplace::endFile() {
     used_ = 0;
     // Held bytes of a cut sequence are lone bytes now; they come after the
     // pending ones and may still decide on them.
-    flushUtf8(carry,
-              [this](const Utf8Step& ch, const unsigned char* at) { feedCharacter(ch, at); });
+    carry.finish([this](const Utf8Step& ch, const unsigned char* at) { feedCharacter(ch, at); });
     const std::size_t n = encoding == TextEncoding::Utf8 ? keys_.size() : searchText.size();
     if (wholeWord && n != 0 && state == static_cast<int>(n)) {
         emit(replaceText.data(), replaceText.size());

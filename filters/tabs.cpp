@@ -19,6 +19,11 @@ using utf8::columnsOf;
 // is a tab, so no character reaches past it. Bytes up to bufferEnd may be
 // read.
 std::size_t excessBytes(const utf8::Byte* p, const utf8::Byte* end, const utf8::Byte* bufferEnd) {
+    // Most text between tabs is ASCII, one byte a column: finding that out
+    // costs much less than counting.
+    const utf8::Byte* const high = utf8::findHigh(p, end);
+    if (high == end) return 0;
+    p = high;
     std::size_t columns = 0;
     utf8::addColumns(p, end, bufferEnd, true, columns);
     return static_cast<std::size_t>(end - p) - columns;
@@ -66,9 +71,10 @@ bool TTabsToSpaces::expand(std::string_view chunk) {
     const unsigned char* segment = p;
     if constexpr (Utf8) {
         std::size_t columns = 0;
-        const std::size_t taken = cut_.resume(p, end, [&](const utf8::Byte* bytes, Utf8Step step) {
-            columns += columnsOf(bytes, step);
-        });
+        const std::size_t taken =
+            cut_.resume(p, end, [&](const Utf8Step& step, const utf8::Byte* bytes) {
+                columns += columnsOf(bytes, step);
+            });
         if (taken > 0) std::memcpy(dst, p, taken);
         dst += taken;
         p += taken;
@@ -347,12 +353,13 @@ bool TSpacesToTabs::compressUtf8(std::string_view chunk) {
             cellColumns_ -= width;
         }
     };
-    const std::size_t taken = cut_.resume(p, end, [&](const utf8::Byte* bytes, Utf8Step step) {
-        const unsigned columns = columnsOf(bytes, step);
-        closeFullCells(columns);
-        heldText.append(reinterpret_cast<const char*>(bytes), step.length);
-        cellColumns_ += columns;
-    });
+    const std::size_t taken =
+        cut_.resume(p, end, [&](const Utf8Step& step, const utf8::Byte* bytes) {
+            const unsigned columns = columnsOf(bytes, step);
+            closeFullCells(columns);
+            heldText.append(reinterpret_cast<const char*>(bytes), step.length);
+            cellColumns_ += columns;
+        });
     p += taken;
     cell = copied = p;
     const auto isLineEnd = [](utf8::Byte c) { return c == '\r' || c == '\n'; };
@@ -419,7 +426,7 @@ bool TSpacesToTabs::endFile() {
     // each; a full cell is written as full.
     char* const start = outBuffer(heldText.size() + cut_.size() + 1);
     char* dst = start;
-    cut_.finish([&](const utf8::Byte* bytes, Utf8Step) {
+    cut_.finish([&](const Utf8Step&, const utf8::Byte* bytes) {
         while (cellColumns_ >= width) {
             dst = emitCell(dst, heldText.data(), heldText.size());
             heldText.clear();

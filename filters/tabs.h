@@ -35,7 +35,7 @@ class TTabsToSpaces : public TRemoveANSIcolour {
     bool expand(std::string_view chunk);
 
     const TextEncoding encoding_;
-    utf8::Utf8Carry cut_;
+    Utf8Carry cut_;
 };
 
 // Cuts each line at the tab stops, every spacesPerTab columns (a tab counts
@@ -70,7 +70,7 @@ class TSpacesToTabs : public TResolveBackspaces {
     static char* emitCell(char* dst, const char* cell, std::size_t size);
 
     std::size_t cellColumns_ = 0;
-    utf8::Utf8Carry cut_;
+    Utf8Carry cut_;
 };
 
 }  // namespace sieveworks

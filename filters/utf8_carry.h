@@ -4,14 +4,18 @@
 // far begin a well-formed sequence when the chunk ends there: the next bytes
 // make them one character or lone bytes. It holds them (at most three) in a
 // Utf8Carry, a per-file field that startFile empties. The next chunk's
-// processText first finishes the characters that start among them
-// (resumeUtf8); endFile takes what is still held as lone bytes (flushUtf8),
-// as the end of the file leaves the sequence broken. So a stage decides every
-// character on the same bytes however the chunks were cut.
+// processText first finishes the characters that start among them (resume);
+// endFile takes what is still held as lone bytes (finish), as the end of the
+// file leaves the sequence broken. So a stage decides every character on the
+// same bytes however the chunks were cut.
+//
+// The callbacks get each(step, bytes): the character and a pointer to its
+// bytes, which for a character that began among the held bytes is a copy.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -19,12 +23,66 @@
 
 namespace sieveworks {
 
-struct Utf8Carry {
-    unsigned char bytes[4] = {};
-    std::size_t size = 0;
+class Utf8Carry {
+  public:
+    bool empty() const { return size_ == 0; }
+    std::size_t size() const { return size_; }
+    const unsigned char* data() const { return bytes_; }
+    void clear() { size_ = 0; }
 
-    bool empty() const { return size == 0; }
-    void clear() { size = 0; }
+    // Holds [from, end), the start of a sequence that utf8Step found cut
+    // short by the end of the chunk, in place of what was held.
+    void hold(const unsigned char* from, const unsigned char* end) {
+        size_ = static_cast<std::uint8_t>(end - from);
+        if (size_ != 0) std::memcpy(bytes_, from, size_);
+    }
+
+    // Calls each(step, bytes) for every character that begins among the held
+    // bytes, reading on into the chunk [p, end) as far as they need, and
+    // returns how many bytes of the chunk those characters took. A chunk too
+    // short to decide them joins the held bytes; nothing is called and the
+    // whole chunk is taken.
+    template <typename Each>
+    std::size_t resume(const unsigned char* p, const unsigned char* end, Each&& each) {
+        if (size_ == 0) return 0;
+        const std::size_t held = size_;
+        unsigned char joined[6];
+        std::memcpy(joined, bytes_, held);
+        // A character that begins among the held bytes ends within three
+        // more.
+        const std::size_t more = std::min<std::size_t>(static_cast<std::size_t>(end - p), 3);
+        if (more != 0) std::memcpy(joined + held, p, more);
+        const unsigned char* const joinedEnd = joined + held + more;
+        const unsigned char* at = joined;
+        while (at < joined + held) {
+            const Utf8Step step = utf8Step(at, joinedEnd);
+            if (step.length == 0) {
+                hold(at, joinedEnd);
+                return more;
+            }
+            each(step, at);
+            at += step.length;
+        }
+        size_ = 0;
+        return static_cast<std::size_t>(at - joined) - held;
+    }
+    template <typename Each>
+    std::size_t resume(std::string_view chunk, Each&& each) {
+        const auto* p = reinterpret_cast<const unsigned char*>(chunk.data());
+        return resume(p, p + chunk.size(), each);
+    }
+
+    // At the end of a file: calls each(step, bytes) for every held byte as a
+    // lone byte, and empties the carry.
+    template <typename Each>
+    void finish(Each&& each) {
+        for (std::size_t i = 0; i < size_; ++i) each(Utf8Step{1, bytes_[i], true}, bytes_ + i);
+        size_ = 0;
+    }
+
+  private:
+    unsigned char bytes_[3] = {};
+    std::uint8_t size_ = 0;
 };
 
 // Where the incomplete sequence at the end of [text, end) begins, or end.
@@ -37,40 +95,6 @@ inline const unsigned char* utf8CompleteEnd(const unsigned char* text, const uns
         if (*p < 0x80) break;
     }
     return end;
-}
-
-// Holds [from, end), the incomplete sequence that utf8CompleteEnd found.
-inline void holdUtf8(Utf8Carry& carry, const unsigned char* from, const unsigned char* end) {
-    carry.size = static_cast<std::size_t>(end - from);
-    if (carry.size != 0) std::memcpy(carry.bytes, from, carry.size);
-}
-
-// Calls each(step, bytes) for every character that begins among the held
-// bytes, reading on into the chunk as far as they need, and returns how many
-// bytes of the chunk those characters took. A chunk too short to decide
-// them joins the held bytes (the result is then its whole size).
-template <typename Each>
-std::size_t resumeUtf8(Utf8Carry& carry, std::string_view chunk, Each&& each) {
-    if (carry.empty()) return 0;
-    const std::size_t held = carry.size;
-    unsigned char joined[8];
-    std::memcpy(joined, carry.bytes, held);
-    // A character that begins among the held bytes ends within three more.
-    const std::size_t more = std::min<std::size_t>(chunk.size(), 3);
-    if (more != 0) std::memcpy(joined + held, chunk.data(), more);
-    const unsigned char* const end = joined + held + more;
-    const unsigned char* p = joined;
-    while (p < joined + held) {
-        const Utf8Step step = utf8Step(p, end);
-        if (step.length == 0) {
-            holdUtf8(carry, p, end);
-            return chunk.size();
-        }
-        each(step, p);
-        p += step.length;
-    }
-    carry.clear();
-    return static_cast<std::size_t>(p - joined) - held;
 }
 
 // Where a chunk's own complete characters lie: [begin, end). The bytes up to
@@ -89,20 +113,11 @@ template <typename Each>
 Utf8Span takeUtf8(Utf8Carry& carry, std::string_view chunk, Each&& each) {
     const auto* begin = reinterpret_cast<const unsigned char*>(chunk.data());
     const auto* const end = begin + chunk.size();
-    begin += resumeUtf8(carry, chunk, each);
+    begin += carry.resume(begin, end, each);
     if (begin == end) return {end, end, end};  // the carry is decided, or holds the whole chunk
     const unsigned char* const complete = utf8CompleteEnd(begin, end);
-    holdUtf8(carry, complete, end);
+    carry.hold(complete, end);
     return {begin, complete, end};
-}
-
-// At the end of a file: calls each(step, bytes) for every held byte as a lone
-// byte, and empties the carry.
-template <typename Each>
-void flushUtf8(Utf8Carry& carry, Each&& each) {
-    for (std::size_t i = 0; i < carry.size; ++i)
-        each(Utf8Step{1, carry.bytes[i], true}, carry.bytes + i);
-    carry.clear();
 }
 
 }  // namespace sieveworks

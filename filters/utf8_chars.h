@@ -4,9 +4,8 @@
 //
 // A chunk may end inside a sequence that is well formed so far; only the
 // next bytes decide whether it is one character or lone bytes. A stage keeps
-// those bytes in a Utf8Carry, lets it finish them with the start of the next
-// chunk, and at the end of the file takes them as the lone bytes they then
-// are. So the characters a stage sees never depend on where chunks were cut.
+// those bytes in a Utf8Carry (filters/utf8_carry.h), so the characters it
+// sees never depend on where chunks were cut.
 #pragma once
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "filters/utf8_carry.h"
 #include "platform/utf8.h"
 
 #if defined(__SSE2__)
@@ -202,69 +202,5 @@ inline char32_t decodeSequence(const Byte* p) {
     return char32_t(p[0] & 0x07) << 18 | char32_t(p[1] & 0x3F) << 12 | char32_t(p[2] & 0x3F) << 6 |
            (p[3] & 0x3F);
 }
-
-// The first bytes of a sequence that a chunk ended inside: at most three,
-// well formed so far.
-class Utf8Carry {
-  public:
-    bool empty() const { return size_ == 0; }
-    std::size_t size() const { return size_; }
-    const Byte* data() const { return bytes_; }
-    void clear() { size_ = 0; }
-
-    // Keeps [from, end): the bytes from the start of a sequence that utf8Step
-    // found cut short by the end of the chunk.
-    void hold(const Byte* from, const Byte* end) {
-        const auto n = static_cast<std::size_t>(end - from);
-        std::memcpy(bytes_ + size_, from, n);
-        size_ = static_cast<std::uint8_t>(size_ + n);
-    }
-
-    // Finishes the held bytes with the first bytes of the next chunk [p,
-    // end): calls each(bytes, step) for every character that starts in the
-    // held bytes (`bytes` points at a copy of its bytes) and returns how many
-    // bytes of the chunk those characters took. When the chunk ends before
-    // the held sequence is decided, its bytes are held too, nothing is
-    // called, and the whole chunk is taken.
-    template <typename Each>
-    std::size_t resume(const Byte* p, const Byte* end, Each&& each) {
-        if (size_ == 0) return 0;
-        Byte joined[7];
-        const std::size_t held = size_;
-        const std::size_t taken = std::min<std::size_t>(4, static_cast<std::size_t>(end - p));
-        std::memcpy(joined, bytes_, held);
-        if (taken > 0) std::memcpy(joined + held, p, taken);
-        const Byte* const joinedEnd = joined + held + taken;
-        // Every character that starts in the held bytes ends within three
-        // bytes of the chunk, so four are enough to decide, unless the chunk
-        // is shorter than that.
-        const Byte* at = joined;
-        while (at < joined + held) {
-            const Utf8Step step = utf8Step(at, joinedEnd);
-            if (step.length == 0) {
-                const auto rest = static_cast<std::size_t>(joinedEnd - at);
-                std::memmove(bytes_, at, rest);
-                size_ = static_cast<std::uint8_t>(rest);
-                return taken;
-            }
-            each(at, step);
-            at += step.length;
-        }
-        size_ = 0;
-        return static_cast<std::size_t>(at - (joined + held));
-    }
-
-    // At the end of the file the held bytes are lone bytes: calls each(bytes,
-    // step) for every one of them and empties the carry.
-    template <typename Each>
-    void finish(Each&& each) {
-        for (std::size_t i = 0; i < size_; ++i) each(bytes_ + i, Utf8Step{1, bytes_[i], true});
-        size_ = 0;
-    }
-
-  private:
-    Byte bytes_[3];
-    std::uint8_t size_ = 0;
-};
 
 }  // namespace sieveworks::utf8

@@ -237,6 +237,22 @@ bool TWordWrap::wrapUtf8(std::string_view chunk) {
     while (p < end) {
         const Byte* const lineEnd = scan::findLineEnd(p, end);
         const bool ends = lineEnd < end;
+        // Where the next width + 1 bytes are ASCII, they alone decide the
+        // break, as in Windows-1252: after the last space among them, or
+        // before the last of them. What follows starts a new line as fresh
+        // as this one.
+        const Byte* const high =
+            static_cast<std::size_t>(lineEnd - p) > width ? utf8::findHigh(p, lineEnd) : p;
+        while (static_cast<std::size_t>(high - p) > width) {
+            const void* space = lastSpace(reinterpret_cast<const char*>(p), width + 1);
+            const std::size_t cut =
+                space ? static_cast<std::size_t>(static_cast<const Byte*>(space) - p) + 1 : width;
+            dst = putBytes(dst, p, p + cut);
+            dst[0] = '\r';
+            dst[1] = '\n';
+            dst += 2;
+            p += cut;
+        }
         // No line of n bytes is wider than n columns.
         if (ends && static_cast<std::size_t>(lineEnd - p) <= width) {
             dst = putBytes(dst, p, lineEnd + 1);

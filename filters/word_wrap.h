@@ -38,7 +38,7 @@ class TWordWrap : public TResolveBackspaces {
     std::size_t heldColumns_ = 0;
     std::size_t heldSpace_ = 0;  // bytes up to and with the last space; 0 for none
     std::size_t heldSpaceColumns_ = 0;
-    utf8::Utf8Carry cut_;
+    Utf8Carry cut_;
 };
 
 }  // namespace sieveworks

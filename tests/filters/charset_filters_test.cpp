@@ -64,6 +64,8 @@ TEST(CharsetFilters, DrawingInUtf8) {
         {"lone bytes as in windows-1252", utf8, "\xBA\xB3\xFE\t~", "||*  "},
         {"bytes that happen to form utf8 are one character", utf8, "\xC9\xCD\xBB", "+ "},
         {"sequence cut short by the end of the file", utf8, "\xE2\x95", "  "},
+        {"control bytes between characters go through the byte table", utf8,
+         "\xC3\xA9\t\xC3\xA9\x01\xE2\x94\x80", "    -"},
     });
 }
 
@@ -82,6 +84,11 @@ TEST(CharsetFilters, AnsiOemInUtf8) {
          "e\xCC\x81!",
          "e!"},
         {"NUL and a sequence cut short", toOem, std::string("\0\xC3", 2), std::string("\0A", 2)},
+        {"E0 and ED limit their second byte", toOem,
+         "\xE0\xA0\x80\xE0\x80\xAF\xED\x9F\xBF\xED\xA0\x80",
+         "?" + convert(stage<TANSItoOEM>(), "\xE0\x80\xAF") + "?" +
+             convert(stage<TANSItoOEM>(), "\xED\xA0\x80")},
+        {"mark left out between a letter and a lone byte", toOem, "e\xCC\x81\xE9", "e\x82"},
         {"oem to utf8", toAnsi, std::string("\x82\xC4\xE0\xB0\0A", 6),
          std::string("\xC3\xA9\xE2\x94\x80\xCE\xB1\xE2\x96\x91\0A", 12)},
         {"oem to windows-1252", stage<TOEMtoANSI>(), "\x82\xC4", "\xE9-"},

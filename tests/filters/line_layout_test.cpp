@@ -154,6 +154,14 @@ TEST(LineLayout, WordWrapNeverCutsUtf8Characters) {
         {"utf8 and lone bytes mixed", utf8(9), "caf" + kE + " caf\xE9 " + kZh,
          "caf" + kE + " caf\xE9 \r\n" + kZh},
         {"sequence cut short by the end of the file", utf8(4), "abc\xE4\xB8", "abc\xE4\r\n\xB8"},
+        // ASCII text is broken as in Windows-1252 up to where a character
+        // comes into the next width + 1 bytes.
+        {"ASCII stretch before a wide character", utf8(4), "abcde" + kZh + "f",
+         "abcd\r\ne" + kZh + "f"},
+        {"ASCII stretch with a space, then a letter", utf8(4), "ab cdef" + kE + "g",
+         "ab \r\ncdef\r\n" + kE + "g"},
+        {"mark just past the ASCII stretch", utf8(4), "abcde" + kAcute + "f",
+         "abcd\r\ne" + kAcute + "f"},
     });
 }
 
