@@ -56,10 +56,9 @@ void copyExtendedAttributes(int from, int to) {
 
 }  // namespace
 
-// One fdatasync after another, each asked for by request(), until finish().
-// A request that comes while one runs is folded into the next; one that is
-// still waiting at finish() is dropped, since the fsync that follows covers
-// it. After a failure no more are made.
+// One fdatasync after another, each asked for by request(). Requests that
+// come while one runs are folded into the next; finish() waits until every
+// request has been served. After a failure no more are made.
 class OutputFile::BackgroundSync {
   public:
     explicit BackgroundSync(int fd) : fd_(fd), thread_([this] { run(); }) {}
@@ -75,7 +74,7 @@ class OutputFile::BackgroundSync {
         wake_.notify_one();
     }
 
-    // Waits for the fdatasync under way; the errno of the one that failed.
+    // Waits for the fdatasyncs asked for; the errno of the one that failed.
     int finish() {
         {
             std::lock_guard lock(mutex_);
@@ -92,7 +91,7 @@ class OutputFile::BackgroundSync {
             {
                 std::unique_lock lock(mutex_);
                 wake_.wait(lock, [&] { return requested_ || stop_; });
-                if (stop_) return;
+                if (!requested_) return;
                 requested_ = false;
             }
             if (::fdatasync(fd_) != 0) {

@@ -57,14 +57,14 @@ class OutputFile {
     FileStatus takeAttributesOf(const FileHandle& original);
     FileStatus setModificationTime(const struct timespec& time);
     // Has a thread of the file's own make what has been written so far
-    // durable (fdatasync) and returns at once. A call while one is under way
-    // asks for one more after it. Without a thread to be had, nothing is done
+    // durable (fdatasync) and returns at once. Calls while one is under way
+    // ask for one more after it. Without a thread to be had, nothing is done
     // early and sync() does it all.
     void syncWritten();
     // Makes the whole file durable (fsync). After syncWritten it first waits
-    // for the thread, and fails with the error its fdatasync met: the system
-    // reports a write-back error once per open file, so the fsync alone
-    // could miss it.
+    // for the fdatasyncs asked for, and fails with the error one of them
+    // met: the system reports a write-back error once per open file, so the
+    // fsync alone could miss it.
     FileStatus sync();
     // Renames the file to `name`, which nothing but a regular file may
     // occupy (checkReplaceable); whatever stands there is replaced in one
