@@ -4,7 +4,9 @@
 # timed side by side in one run on generated data, and the ratios against
 # the targets.
 #
-#   bench/tree.sh [files [runs [MiB]]]   10000 files, best of 3 runs, 256 MiB
+#   bench/tree.sh [--only JOB] [files [runs [MiB]]]
+#                                 10000 files, 3 runs, 256 MiB; JOB is tree,
+#                                 file or stdin, and times that job alone
 #
 # Three jobs, each on data made afresh in a temporary folder before every
 # timed command (each converts in place):
@@ -16,11 +18,15 @@
 #       find "$tree" -name '*.txt' -exec dos2unix -q {} +
 #       find "$tree" -name '*.txt' -exec sed -i 's/\r$//' {} +
 #   - one file of `MiB` MiB in place, /EDU, beside cp && sync of the same
-#     file (the limit: a copy that reaches the disk) and dos2unix in place;
+#     file (the limit: a copy that reaches the disk), the same copy then
+#     renamed over the file (what replacing costs beyond the copy: the file
+#     system frees the old file's blocks, with a discard of each on a
+#     file system mounted with it) and dos2unix in place;
 #   - the same file through /CU from standard input to a file, beside
 #     dd bs=1M to a file.
 # The commands of a job take turns, run after run, so that a disk that gets
-# busier meanwhile weighs on all of them alike; the best wall time counts.
+# busier meanwhile weighs on all of them alike; the median wall time counts,
+# and the ratios are of medians. The best is shown beside it.
 # Wall time includes starting the command through bash and /usr/bin/time,
 # alike for every row. Peak memory is the largest resident set that
 # /usr/bin/time reports for the command. The program runs with a settings folder of its own, so a
@@ -29,6 +35,12 @@
 set -euo pipefail
 cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.."
 
+ONLY=
+if [ "${1:-}" = --only ]; then
+    ONLY=${2:-}
+    [[ $ONLY =~ ^(tree|file|stdin)$ ]] || { echo "tree.sh: --only takes tree, file or stdin" >&2; exit 1; }
+    shift 2
+fi
 FILES=${1:-10000}
 RUNS=${2:-3}
 MIB=${3:-256}
@@ -64,8 +76,11 @@ big="$work/big.txt"
 copy="$work/copy.txt"
 out="$work/out.txt"
 
-echo "Generating $FILES files and a $MIB MiB file" >&2
-python3 - "$work/master" "$FILES" "$work/big.master" "$MIB" <<'PY'
+wanted() { [ -z "$ONLY" ] || [ "$ONLY" = "$1" ]; }
+made_files=$FILES
+wanted tree || made_files=0
+echo "Generating $made_files files and a $MIB MiB file" >&2
+python3 - "$work/master" "$made_files" "$work/big.master" "$MIB" <<'PY'
 import os, random, sys
 root, files, big, mib = sys.argv[1], int(sys.argv[2]), sys.argv[3], int(sys.argv[4])
 rng = random.Random(1)
@@ -90,7 +105,7 @@ PY
 
 # Runs of a job: "label|prepare|command", the commands as shell text with
 # $CLI, $tree, $big, $copy and $out.
-declare -A best peak
+declare -A best peak times
 order=()
 time_job() {  # rows...
     local row label prep cmd t m start
@@ -112,6 +127,7 @@ time_job() {  # rows...
                 best[$label]=$t
                 peak[$label]=$m
             fi
+            times[$label]+="$t "
             if awk "BEGIN{exit !($t < ${best[$label]})}"; then best[$label]=$t; fi
             if [ "$m" -gt "${peak[$label]}" ]; then peak[$label]=$m; fi
         done
@@ -135,6 +151,7 @@ tree_rows+=(
 file_rows=(
     "file: sieveworks-cli /EDU big.txt /G|$fresh_big|\"\$CLI\" /EDU \"\$big\" /G"
     "file: cp && sync|$fresh_big; rm -f \"\$copy\"|cp \"\$big\" \"\$copy\" && sync"
+    "file: cp && sync && mv over big.txt|$fresh_big; rm -f \"\$copy\"|cp \"\$big\" \"\$copy\" && sync && mv \"\$copy\" \"\$big\""
 )
 have dos2unix && file_rows+=("file: dos2unix in place|$fresh_big|dos2unix -q \"\$big\"")
 stdin_rows=(
@@ -143,27 +160,42 @@ stdin_rows=(
 )
 
 export work
-echo "Timing the tree" >&2
-time_job "${tree_rows[@]}"
-echo "Timing the file" >&2
-time_job "${file_rows[@]}"
-echo "Timing standard input" >&2
-time_job "${stdin_rows[@]}"
+if wanted tree; then
+    echo "Timing the tree" >&2
+    time_job "${tree_rows[@]}"
+fi
+if wanted file; then
+    echo "Timing the file" >&2
+    time_job "${file_rows[@]}"
+fi
+if wanted stdin; then
+    echo "Timing standard input" >&2
+    time_job "${stdin_rows[@]}"
+fi
 
-printf '%s files of 200-4000 bytes in 100 folders and one %s MiB file, best of %s runs, %s cores\n\n' \
-    "$FILES" "$MIB" "$RUNS" "$(nproc)"
+declare -A median
 for label in "${order[@]}"; do
-    printf '%-52s %8.3f s %8.1f MB\n' "$label" "${best[$label]}" \
+    median[$label]=$(tr ' ' '\n' <<<"${times[$label]}" | grep . | sort -n |
+        awk '{ t[NR] = $1 } END { print NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2 }')
+done
+
+data="one $MIB MiB file"
+[ "$made_files" -gt 0 ] && data="$made_files files of 200-4000 bytes in 100 folders and $data"
+printf '%s, %s runs, %s cores\n\n' "$data" "$RUNS" "$(nproc)"
+printf '%-52s %10s %10s %11s\n' "" median best "peak memory"
+for label in "${order[@]}"; do
+    printf '%-52s %8.3f s %8.3f s %8.1f MB\n' "$label" "${median[$label]}" "${best[$label]}" \
         "$(awk "BEGIN{print ${peak[$label]}/1024}")"
 done
 
-# ratio NAME NUMERATOR DENOMINATOR COMPARISON TARGET
+# ratio NAME NUMERATOR DENOMINATOR [COMPARISON TARGET]
 ratio() {
-    local name=$1 num=${best[$2]:-} den=${best[$3]:-} cmp=$4 target=$5
+    local name=$1 num=${median[$2]:-} den=${median[$3]:-} cmp=${4:-} target=${5:-}
     [ -n "$num" ] && [ -n "$den" ] || return 0
     awk -v n="$num" -v d="$den" -v c="$cmp" -v t="$target" -v name="$name" 'BEGIN {
         if (d == 0) { printf "  %-58s    n/a\n", name; exit }
         r = n / d
+        if (c == "") { printf "  %-58s %6.2f\n", name, r; exit }
         met = (c == ">=") ? r >= t : r <= t
         printf "  %-58s %6.2f  (target %s %s: %s)\n", name, r, c, t, met ? "met" : "missed"
     }'
@@ -178,5 +210,7 @@ ratio "tree: sed -i / sieveworks" \
     "tree: find -exec sed -i 's/\\r\$//' {} +" "tree: sieveworks-cli /EDU tree/*.txt /G" ">=" 1.5
 ratio "one file in place: sieveworks / (cp && sync)" \
     "file: sieveworks-cli /EDU big.txt /G" "file: cp && sync" "<=" 1.3
+ratio "one file: (cp && sync && mv over it) / (cp && sync)" \
+    "file: cp && sync && mv over big.txt" "file: cp && sync"
 ratio "standard input to a file: sieveworks / dd bs=1M" \
     "stdin: sieveworks-cli /CU - /G < big > out" "stdin: dd bs=1M < big > out" "<=" 1.3

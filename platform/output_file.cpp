@@ -7,7 +7,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
 #include <random>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 namespace sieveworks {
 
@@ -51,6 +56,65 @@ void copyExtendedAttributes(int from, int to) {
 
 }  // namespace
 
+// One fdatasync after another, each asked for by request(). Requests that
+// come while one runs are folded into the next; finish() waits until every
+// request has been served. After a failure no more are made.
+class OutputFile::BackgroundSync {
+  public:
+    explicit BackgroundSync(int fd) : fd_(fd), thread_([this] { run(); }) {}
+    ~BackgroundSync() { (void)finish(); }
+    BackgroundSync(const BackgroundSync&) = delete;
+    BackgroundSync& operator=(const BackgroundSync&) = delete;
+
+    void request() {
+        {
+            std::lock_guard lock(mutex_);
+            requested_ = true;
+        }
+        wake_.notify_one();
+    }
+
+    // Waits for the fdatasyncs asked for; the errno of the one that failed.
+    int finish() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        if (thread_.joinable()) thread_.join();
+        return error_;
+    }
+
+  private:
+    void run() {
+        for (;;) {
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [&] { return requested_ || stop_; });
+                if (!requested_) return;
+                requested_ = false;
+            }
+            if (::fdatasync(fd_) != 0) {
+                const int error = errno;
+                std::lock_guard lock(mutex_);
+                error_ = error;
+                return;
+            }
+        }
+    }
+
+    const int fd_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool requested_ = false;
+    bool stop_ = false;
+    int error_ = 0;  // read by finish() once the thread has ended
+    std::thread thread_;
+};
+
+OutputFile::OutputFile(FileHandle file, std::string temporary)
+    : file_(std::move(file)), temporary_(std::move(temporary)) {}
+
 FileResult<OutputFile> OutputFile::create(const std::string& owner) {
     constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -72,12 +136,22 @@ FileResult<OutputFile> OutputFile::create(const std::string& owner) {
 }
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
-    : file_(std::move(other.file_)), temporary_(std::move(other.temporary_)) {
+    : file_(std::move(other.file_)),
+      temporary_(std::move(other.temporary_)),
+      syncing_(std::move(other.syncing_)) {
     other.temporary_.clear();
 }
 
 OutputFile::~OutputFile() {
+    (void)endBackgroundSync();                                    // before the descriptor goes
     if (!temporary_.empty()) (void)::unlink(temporary_.c_str());  // nothing more can be done
+}
+
+int OutputFile::endBackgroundSync() {
+    if (!syncing_) return 0;
+    const int error = syncing_->finish();
+    syncing_.reset();
+    return error;
 }
 
 FileStatus OutputFile::takeAttributesOf(const FileHandle& original) {
@@ -95,7 +169,21 @@ FileStatus OutputFile::setModificationTime(const struct timespec& time) {
     return FileStatus::check(::futimens(fd(), times) == 0);
 }
 
-FileStatus OutputFile::sync() { return FileStatus::check(::fsync(fd()) == 0); }
+void OutputFile::syncWritten() {
+    if (!syncing_) {
+        try {
+            syncing_ = std::make_unique<BackgroundSync>(fd());
+        } catch (const std::system_error&) {
+            return;  // no thread to be had: sync() does it all
+        }
+    }
+    syncing_->request();
+}
+
+FileStatus OutputFile::sync() {
+    if (const int error = endBackgroundSync(); error != 0) return FileStatus::failure(error);
+    return FileStatus::check(::fsync(fd()) == 0);
+}
 
 FileStatus OutputFile::renameTo(const std::string& name) {
     if (temporary_.empty()) return FileStatus::failure(ENOENT);
@@ -105,6 +193,9 @@ FileStatus OutputFile::renameTo(const std::string& name) {
     return {};
 }
 
-void OutputFile::close() { (void)file_.close(); }
+void OutputFile::close() {
+    (void)endBackgroundSync();
+    (void)file_.close();
+}
 
 }  // namespace sieveworks

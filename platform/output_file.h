@@ -15,10 +15,17 @@
 // file a name, the destructor removes it, on every path out of the code that
 // made it, exceptions included. Only a process killed outright leaves one
 // behind, and runs never select such a name (isConversionTemporary).
+//
+// A large output can be made durable while it is still being written
+// (syncWritten), so that the fsync before its rename has little left. On a
+// disk with a write cache, starting the write-back (sync_file_range) is not
+// enough: only a flush of the cache puts the bytes on stable storage, and a
+// single fsync at the end would flush all of them while the user waits.
 #pragma once
 
 #include <time.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/file_status.h"
@@ -49,6 +56,15 @@ class OutputFile {
     // clears set-user-ID bits and file capabilities.
     FileStatus takeAttributesOf(const FileHandle& original);
     FileStatus setModificationTime(const struct timespec& time);
+    // Has a thread of the file's own make what has been written so far
+    // durable (fdatasync) and returns at once. Calls while one is under way
+    // ask for one more after it. Without a thread to be had, nothing is done
+    // early and sync() does it all.
+    void syncWritten();
+    // Makes the whole file durable (fsync). After syncWritten it first waits
+    // for the fdatasyncs asked for, and fails with the error one of them
+    // met: the system reports a write-back error once per open file, so the
+    // fsync alone could miss it.
     FileStatus sync();
     // Renames the file to `name`, which nothing but a regular file may
     // occupy (checkReplaceable); whatever stands there is replaced in one
@@ -60,11 +76,16 @@ class OutputFile {
     void close();
 
   private:
-    OutputFile(FileHandle file, std::string temporary)
-        : file_(std::move(file)), temporary_(std::move(temporary)) {}
+    class BackgroundSync;
+
+    OutputFile(FileHandle file, std::string temporary);
+    // Ends the thread of syncWritten, if there is one; the errno of the
+    // fdatasync that failed, 0 when none did.
+    int endBackgroundSync();
 
     FileHandle file_;
     std::string temporary_;
+    std::unique_ptr<BackgroundSync> syncing_;  // from the first syncWritten
 };
 
 }  // namespace sieveworks

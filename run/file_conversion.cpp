@@ -62,8 +62,10 @@ class CarriedClipboard final : public Clipboard {
 };
 
 // How often a large output is started on its way to the disk while the rest
-// is converted (WriteBehind).
+// is converted (WriteBehind), and how often what it has so far is made
+// durable (OutputFile::syncWritten).
 constexpr std::size_t kWritebackStep = std::size_t{8} << 20;
+constexpr std::size_t kSyncStep = std::size_t{16} << 20;
 // Files from this size on are read and written on threads of their own.
 constexpr std::uint64_t kOverlappedFrom = std::uint64_t{4} << 20;
 constexpr std::size_t kBlocksAhead = 2;
@@ -74,6 +76,29 @@ int percentOf(std::uint64_t done, std::uint64_t size) {
     if (done <= UINT64_MAX / 100) return static_cast<int>(done * 100 / size);
     return static_cast<int>(done / (size / 100));
 }
+
+// A large output on its way to the file, made durable a step at a time while
+// the rest is converted, so that the fsync before the rename has little left.
+class SyncingStream final : public BlockStream {
+  public:
+    SyncingStream(BlockStream& stream, OutputFile& output) : stream_(stream), output_(output) {}
+    std::size_t write(const char* data, std::size_t size) override {
+        const std::size_t n = stream_.write(data, size);
+        sinceSync_ += n;
+        if (sinceSync_ >= kSyncStep) {
+            sinceSync_ = 0;
+            output_.syncWritten();
+        }
+        return n;
+    }
+    [[nodiscard]] bool flush() override { return stream_.flush(); }
+    int error() const override { return stream_.error(); }
+
+  private:
+    BlockStream& stream_;
+    OutputFile& output_;
+    std::size_t sinceSync_ = 0;
+};
 
 }  // namespace
 
@@ -177,9 +202,12 @@ ProcessingThread::Conversion ProcessingThread::convertFile(Worker& worker, const
         if (!large && !worker.writeBlock) worker.writeBlock.emplace(kBlockSize);
         std::optional<BlockOutputStream> direct;
         std::optional<WriteBehind> behind;
-        BlockStream& stream = large ? static_cast<BlockStream&>(behind.emplace(
-                                          output.fd(), kBlockSize, kBlocksAhead, kWritebackStep))
-                                    : direct.emplace(output.fd(), worker.writeBlock->span());
+        std::optional<SyncingStream> syncing;
+        BlockStream& stream =
+            large ? static_cast<BlockStream&>(syncing.emplace(
+                        behind.emplace(output.fd(), kBlockSize, kBlocksAhead, kWritebackStep),
+                        output))
+                  : direct.emplace(output.fd(), worker.writeBlock->span());
         TFileOutput sink(stream, path.bytes(), outputName.bytes());
         if (&lastStage(worker.chain) != &worker.tail)
             throw std::logic_error("a sink is still attached to the chain");
