@@ -4,6 +4,7 @@
 
 #include "filterlist/filter_list_file.h"
 #include "filters/search_replace.h"
+#include "filters/sinks.h"
 #include "run/processing_thread.h"
 
 namespace sieveworks {
@@ -51,14 +52,13 @@ std::unique_ptr<TListObject> copyOf(const TListObject& entry) {
     return copy;
 }
 
-class KeepingSink final : public TFilter {
+class KeptStream final : public OutputStream {
   public:
-    explicit KeepingSink(std::string& bytes) : bytes_(bytes) {}
-    bool processText(std::string_view chunk) override {
-        bytes_.append(chunk);
-        return true;
+    explicit KeptStream(std::string& bytes) : bytes_(bytes) {}
+    std::size_t write(const char* data, std::size_t size) override {
+        bytes_.append(data, size);
+        return size;
     }
-    bool endFile() override { return true; }
 
   private:
     std::string& bytes_;
@@ -83,10 +83,17 @@ EntriesAsEdited::EntriesAsEdited(FilterListModel& list) {
 }
 
 std::optional<ChainOutput> runPreviewChain(TFilter& head, std::string_view sample,
+                                           const PreviewTarget& target,
                                            const std::function<bool()>& superseded) {
     ChainOutput output;
     output.bytes.reserve(sample.size() + sample.size() / 8);
-    KeepingSink sink(output.bytes);
+    KeptStream stream(output.bytes);
+    MemoryClipboard clipboard;
+    std::optional<TFileOutput> fileSink;
+    std::optional<TClipboardOutput> clipboardSink;
+    TFilter& sink = target.clipboard ? static_cast<TFilter&>(clipboardSink.emplace(clipboard))
+                                     : fileSink.emplace(stream, target.inputFileName,
+                                                        target.inputFileName + ".sWk");
     head.startFile();
     {
         const SinkAttachment attached(head, sink);
@@ -97,6 +104,10 @@ std::optional<ChainOutput> runPreviewChain(TFilter& head, std::string_view sampl
             at += kPreviewChunkSize;
         } while (at < sample.size());
         (void)head.endFile();
+    }
+    if (clipboardSink) {
+        clipboardSink->commit();
+        output.bytes = clipboard.text();
     }
     for (const TFilter* stage = &head; stage; stage = stage->getNext()) {
         if (const auto* search = dynamic_cast<const TSearchAndReplace*>(stage))

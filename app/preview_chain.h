@@ -36,12 +36,23 @@ struct ChainOutput {
     std::optional<std::uint64_t> replacements;
 };
 
-// startFile, then the sample in chunks of kChunkSize (an empty sample as one
-// empty chunk), then endFile, into a sink that keeps the bytes: what a run
-// writes for a file holding exactly the sample. Nothing when `superseded`
-// holds between two chunks.
+// Where the output would go, as the stages that ask their sink see it (the
+// uuencode header names the file, or "clipboard"): a file of that name, or
+// the clipboard, whose text ends at its first NUL.
+struct PreviewTarget {
+    bool clipboard = false;
+    std::string inputFileName;
+};
+
+// startFile, then the sample in chunks of kPreviewChunkSize (an empty sample
+// as one empty chunk), then endFile, into the sink a run would attach, kept
+// in memory: what a run writes for a file holding exactly the sample, or
+// what a clipboard run puts on the clipboard. Nothing when `superseded` holds
+// between two chunks; the chain is then left in the middle of its file and
+// is only fit to be destroyed.
 inline constexpr std::size_t kPreviewChunkSize = 16384;
 std::optional<ChainOutput> runPreviewChain(TFilter& head, std::string_view sample,
+                                           const PreviewTarget& target,
                                            const std::function<bool()>& superseded);
 
 }  // namespace sieveworks

@@ -241,7 +241,9 @@ PreviewResult PreviewModel::compute(Job& job, const std::function<bool()>& super
         for (PreviewRow& row : result.rows) row.after.clear();
         return result;
     }
-    std::optional<ChainOutput> output = runPreviewChain(*job.chain, result.before, superseded);
+    std::optional<ChainOutput> output = runPreviewChain(
+        *job.chain, result.before,
+        PreviewTarget{job.source == PreviewSource::clipboard, result.file.bytes()}, superseded);
     if (!output) return result;
     result.state = PreviewState::shown;
     result.after = std::move(output->bytes);
