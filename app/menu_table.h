@@ -28,6 +28,7 @@ enum class MenuCommand {
     saveListAs,
     print,
     printerSetup,
+    preview,
     exit,
     // The menus that add entries; the tag is the new entry's kind.
     endOfLine,
@@ -88,7 +89,8 @@ bool menuCommandAvailable(MenuCommand command);
 bool menuItemAvailable(const MenuItem& item);
 
 // Carries out an item's command on the main window. Exit is the front end's
-// own, since it closes the window (which then asks FormClose), and the
+// own, since it closes the window (which then asks FormClose), so is Preview,
+// which opens a window of the front end's (app/preview_model.h), and the
 // "&Tools" and "&Help" items are app/help_commands.h's; for those, for an
 // unavailable command, a separator, a submenu or the slot this does nothing
 // and returns false.
