@@ -13,13 +13,19 @@ void append(std::string& out, char32_t cp) {
 }
 
 void appendShown(std::string& out, char32_t cp) {
-    if (cp == '\t') {
-        append(out, U'\u2192');
-    } else if (cp < 0x20) {
-        append(out, U'\u2400' + cp);
-    } else if (cp == 0x7F) {
-        append(out, U'\u2421');
-    } else if (cp >= 0x80 && cp < 0xA0) {
+    switch (cp) {
+        case '\r':
+            return append(out, U'\u2190');
+        case '\n':
+            return append(out, U'\u2193');
+        case '\t':
+            return append(out, U'\u2192');
+        case 0x1B:
+            return append(out, U'\u238B');
+        default:
+            break;
+    }
+    if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) {
         char hex[3];
         std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned>(cp));
         append(out, U'\u2039');

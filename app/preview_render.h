@@ -4,10 +4,11 @@
 // sequence is one character, any other byte its Windows-1252 character) and
 // makes every byte that would not show visible, so that the filters that
 // change line ends, tabs and blanks can be seen working:
-//   CR "␍", LF "␊", tab "→", ESC "␛", NUL and the other C0 controls their
-//   control pictures (U+2400 to U+241F), DEL "␡", a C1 control "‹9D›" (its
-//   byte in hex), and each blank after the last other character before the
-//   line end "␣". Other blanks stay blanks.
+//   CR "←", LF "↓", tab "→", ESC "⎋", every other control (C0, DEL and the
+//   C1 controls) its byte in hex as "‹1F›", and each blank after the last
+//   other character before the line end "␣". Other blanks stay blanks. The
+//   symbols are ones the common monospaced fonts have; the Unicode control
+//   pictures are missing from most of them.
 //
 // hexDump gives the Bytes view: 16 bytes a line, the offset in hex, the bytes
 // in hex, and the printable ASCII characters beside them ("." for the rest).

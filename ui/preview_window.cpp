@@ -36,9 +36,11 @@ QPlainTextEdit* pane(QWidget* parent) {
     return edit;
 }
 
-// Two panes under their titles, side by side, scrolling together.
-QSplitter* panePair(QWidget* parent, QPlainTextEdit*& left, QPlainTextEdit*& right) {
-    auto* splitter = new QSplitter(Qt::Horizontal, parent);
+// Two panes under their titles, side by side or one above the other,
+// scrolling together.
+QSplitter* panePair(QWidget* parent, Qt::Orientation orientation, QPlainTextEdit*& left,
+                    QPlainTextEdit*& right) {
+    auto* splitter = new QSplitter(orientation, parent);
     for (auto [title, edit] : {std::pair{"Before", &left}, {"After", &right}}) {
         auto* box = new QGroupBox(QString::fromUtf8(title), splitter);
         auto* layout = new QVBoxLayout(box);
@@ -118,8 +120,9 @@ PreviewWindow::PreviewWindow(MainWindowModel& model, RunWindow& windowThread, Se
     notice->setMinimumWidth(1);
 
     views = new QTabWidget(this);
-    views->addTab(panePair(views, before, after), QStringLiteral("Text"));
-    views->addTab(panePair(views, beforeBytes, afterBytes), QStringLiteral("Bytes"));
+    views->addTab(panePair(views, Qt::Horizontal, before, after), QStringLiteral("Text"));
+    // A hex line is as wide as a pane of the Text view: one above the other.
+    views->addTab(panePair(views, Qt::Vertical, beforeBytes, afterBytes), QStringLiteral("Bytes"));
     connect(views, &QTabWidget::currentChanged, this, [this] { showBytes(); });
 
     summary = new QLabel(this);
@@ -137,7 +140,7 @@ PreviewWindow::PreviewWindow(MainWindowModel& model, RunWindow& windowThread, Se
     const auto source = static_cast<std::size_t>(settings.source);
     sourceButtons[source]->setChecked(true);
     typedText->setVisible(settings.source == PreviewSource::typedText);
-    resize(QSize(scale.width(640), scale.height(420)).expandedTo(sizeHint()));
+    resize(QSize(scale.width(640), scale.height(420)).expandedTo(minimumSizeHint()));
     if (settings.place) {
         const PreviewPlace& place = *settings.place;
         move(place.left, place.top);

@@ -5,7 +5,8 @@
 // run, the clipboard, a typed text; the text box shows only for the last) and
 // what the model says about the sample; then two tabs: "Text" with the
 // "Before" and "After" panes, one row per line pair, changed rows marked, and
-// "Bytes" with both sides in hex. The panes of either tab scroll together.
+// "Bytes" with both sides in hex, one above the other, since a hex line is
+// as wide as a pane. The panes of either tab scroll together.
 // Under them the model's summary line.
 //
 // Live: while the window is shown a timer asks the model to refresh every

@@ -345,10 +345,10 @@ TEST(PreviewRenderTest, ControlBytesAndTrailingBlanksShow) {
         TextEncoding encoding;
         std::string shown;
     } rows[] = {
-        {"a\tb  \r\n", TextEncoding::Utf8, "a\u2192b\u2423\u2423\u240D\u240A"},
-        {"a b\r", TextEncoding::Utf8, "a b\u240D"},
-        {"\x1B[0m\x01\x7F", TextEncoding::Utf8, "\u241B[0m\u2401\u2421"},
-        {std::string("\0", 1), TextEncoding::Utf8, "\u2400"},
+        {"a\tb  \r\n", TextEncoding::Utf8, "a\u2192b\u2423\u2423\u2190\u2193"},
+        {"a b\r", TextEncoding::Utf8, "a b\u2190"},
+        {"\x1B[0m\x01\x7F", TextEncoding::Utf8, "\u238B[0m\u203901\u203A\u20397F\u203A"},
+        {std::string("\0", 1), TextEncoding::Utf8, "\u203900\u203A"},
         {"caf\xC3\xA9", TextEncoding::Utf8, "caf\u00E9"},
         {"caf\xC3\xA9", TextEncoding::Windows1252, "caf\u00C3\u00A9"},
         {"\xE9 \x80\x9D", TextEncoding::Utf8, "\u00E9 \u20AC\u20399D\u203A"},
