@@ -20,6 +20,8 @@ struct PreviewModel::Job {
 
 namespace {
 
+constexpr std::size_t kListItemsCompared = 64;
+
 std::string counted(std::uint64_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
@@ -48,9 +50,8 @@ std::string PreviewResult::summary() const {
 
 std::string PreviewResult::notice() const {
     if (file.empty() || state == PreviewState::sampleRefused) return "";
-    std::string text = (partial ? "The first 256 KiB of " : "") + file;
-    if (partial) text += ", which goes on";
-    if (runAsks) text += " (appears to be a binary file: a run asks before converting it)";
+    std::string text = partial ? "Only the first 256 KiB of " + file + " are shown" : file.bytes();
+    if (runAsks) text += "; it appears to be a binary file: a run asks before converting it";
     return text;
 }
 
@@ -96,7 +97,15 @@ std::string PreviewModel::requestKey() const {
     key += options.recursion ? 'r' : '-';
     const FileListModel& files = window_.fileList();
     if (source_ == PreviewSource::firstFile) {
-        for (const std::string& item : files.items()) (key += item) += '\0';
+        // A list may hold a million items, and this runs many times a second:
+        // its length, its first items and its last stand for it. The first
+        // file a run converts nearly always comes from the first items, and
+        // adding, removing or clearing changes the length.
+        const std::vector<std::string>& items = files.items();
+        key += std::to_string(items.size()) + '\0';
+        for (std::size_t n = 0; n < items.size() && n < kListItemsCompared; ++n)
+            (key += items[n]) += '\0';
+        if (!items.empty()) key += items.back();
     } else if (source_ == PreviewSource::selectedFile) {
         const std::vector<int> selected = files.selection();
         if (!selected.empty()) key += files.items()[static_cast<std::size_t>(selected.front())];

@@ -13,7 +13,8 @@
 // newest result is ever shown.
 //
 // refresh() compares what the preview would show now (the entries as edited,
-// the source, the options, the file list) with what it last asked for, and
+// the source, the options, the file list: for the first file of a run its
+// length, first items and last item) with what it last asked for, and
 // asks again only when they differ; it is cheap when nothing changed, so the
 // window calls it whenever anything may have changed, and on a short timer.
 // Results come back through RunWindow::post and reach `shown` on the window

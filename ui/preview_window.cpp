@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStatusTipEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QVBoxLayout>
@@ -63,9 +64,15 @@ QSplitter* panePair(QWidget* parent, Qt::Orientation orientation, QPlainTextEdit
     return splitter;
 }
 
-// Shows `text`, then gives every block whose row is changed the marked
-// background, full width.
-void showRows(QPlainTextEdit* edit, const QString& text, const std::vector<bool>& changed) {
+}  // namespace
+
+void PreviewWindow::showRows(QPlainTextEdit* edit, const QString& text,
+                             const std::vector<bool>& changed) {
+    // Most edits leave the Before side as it was: setting a document of
+    // 256 KiB again costs more than the whole chain's run.
+    Shown& shown = shown_[edit];
+    if (shown.valid && shown.text == text && shown.changed == changed) return;
+    shown = Shown{true, text, changed};
     const int scrolled = edit->verticalScrollBar()->value();
     edit->setPlainText(text);
     QTextDocument* document = edit->document();
@@ -83,8 +90,6 @@ void showRows(QPlainTextEdit* edit, const QString& text, const std::vector<bool>
     cursor.endEditBlock();
     edit->verticalScrollBar()->setValue(scrolled);
 }
-
-}  // namespace
 
 PreviewWindow::PreviewWindow(MainWindowModel& model, RunWindow& windowThread, SettingsStore store,
                              QWidget* parent)
@@ -159,6 +164,14 @@ PreviewWindow::~PreviewWindow() {
     if (isVisible()) saveSettings();
     // The model's worker goes before the widgets its results are shown in.
     preview_.reset();
+}
+
+bool PreviewWindow::event(QEvent* event) {
+    if (event->type() == QEvent::StatusTip) {
+        model_.ShowHint(fromQt(static_cast<QStatusTipEvent*>(event)->tip()));
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void PreviewWindow::showEvent(QShowEvent* event) {

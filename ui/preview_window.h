@@ -26,7 +26,9 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <array>
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "app/preview_model.h"
 #include "app/preview_settings.h"
@@ -56,12 +58,16 @@ class PreviewWindow final : public QWidget {
     QLabel* summary;
 
   protected:
+    // Hints are status tips, shown in the main window's status bar.
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
   private:
     void showResult(const PreviewResult& result);
     void showBytes();
+    // Shows `text` in a pane, the blocks of changed rows marked full width.
+    void showRows(QPlainTextEdit* edit, const QString& text, const std::vector<bool>& changed);
     void saveSettings();
 
     MainWindowModel& model_;
@@ -69,6 +75,14 @@ class PreviewWindow final : public QWidget {
     std::unique_ptr<PreviewModel> preview_;
     QTimer refreshTimer_;
     bool bytesShown_ = false;  // the Bytes tab shows the current result
+    // What each pane shows now, so that a side that did not change is not
+    // set again.
+    struct Shown {
+        bool valid = false;
+        QString text;
+        std::vector<bool> changed;
+    };
+    std::map<QPlainTextEdit*, Shown> shown_;
 };
 
 }  // namespace sieveworks::ui

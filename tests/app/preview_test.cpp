@@ -214,7 +214,7 @@ TEST_F(PreviewTest, OnlyTheFirstPartOfALongFileIsShownAndSaidSo) {
     EXPECT_TRUE(result.partial);
     EXPECT_EQ(result.before.size(), kPreviewSampleSize);
     EXPECT_EQ(result.after, std::string(kPreviewSampleSize, 'X'));
-    EXPECT_EQ(result.notice(), "The first 256 KiB of " + big + ", which goes on");
+    EXPECT_EQ(result.notice(), "Only the first 256 KiB of " + big + " are shown");
 }
 
 // A file of several chunks with something for every stage: line ends of
