@@ -205,6 +205,35 @@ TEST_F(PreviewTest, TheLineUnderThePanesCountsSizesLinesAndReplacements) {
         << "no search stage, no replacement count";
 }
 
+// Long texts take the search stage's block paths, and chunks cut some
+// occurrences in two: each is counted once, in both encodings, whole words too.
+TEST_F(PreviewTest, ReplacementsAreCountedOnEveryPathOfTheSearch) {
+    std::string text;
+    while (text.size() < 3 * 16384) text += "cat in the catalogue, cat\n";
+    const std::size_t lines = text.size() / 26;
+    const struct {
+        TextEncoding encoding;
+        bool wholeWord;
+        std::uint64_t count;
+    } rows[] = {
+        {TextEncoding::Windows1252, false, 3 * lines},
+        {TextEncoding::Utf8, false, 3 * lines},
+        {TextEncoding::Windows1252, true, 2 * lines},
+        {TextEncoding::Utf8, true, 2 * lines},
+    };
+    preview.setTypedText(text);
+    preview.setSource(PreviewSource::typedText);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.wholeWord ? "whole words" : "anywhere");
+        model.options.textEncoding = row.encoding;
+        model.filterPage().resetFilterList();
+        auto entry = search("cat", "dog");
+        entry->wholeWord = row.wholeWord;
+        model.filterPage().addFilter(std::move(entry));
+        EXPECT_EQ(refreshed().replacements, row.count);
+    }
+}
+
 TEST_F(PreviewTest, OnlyTheFirstPartOfALongFileIsShownAndSaidSo) {
     model.filterPage().addDescriptionFilter(kUpperCase);
     const std::string big = folder.file("big.txt", std::string(kPreviewSampleSize + 10, 'x'));
