@@ -50,7 +50,9 @@ std::string PreviewResult::summary() const {
 
 std::string PreviewResult::notice() const {
     if (file.empty() || state == PreviewState::sampleRefused) return "";
-    std::string text = partial ? "Only the first 256 KiB of " + file + " are shown" : file.bytes();
+    std::string text = partial ? "Only the first " + std::to_string(kPreviewSampleSize >> 10) +
+                                     " KiB of " + file + " are shown"
+                               : file.bytes();
     if (runAsks) text += "; it appears to be a binary file: a run asks before converting it";
     return text;
 }
