@@ -19,6 +19,8 @@ constexpr MenuItem kFileMenu[] = {
     {saveList, "&Save", "Ctrl+S", "Save the filter list"},
     {saveListAs, "Save &as...", "", "Save the filter list with a new name"},
     kSeparator,
+    {preview, "Pre&view", "Ctrl+Shift+P", "Show what the filter list does to a sample"},
+    kSeparator,
     {print, "&Print...", "", "Prints the filter list, file list and file options settings"},
     {printerSetup, "Printer &setup...", "", "Select which printer to use and its options"},
     kSeparator,

@@ -28,6 +28,7 @@ enum class MenuCommand {
     saveListAs,
     print,
     printerSetup,
+    preview,
     exit,
     // The menus that add entries; the tag is the new entry's kind.
     endOfLine,
@@ -88,9 +89,10 @@ bool menuItemAvailable(const MenuItem& item);
 // Carries out an item's command on the main window. Exit is the front end's
 // own, since it closes the window (which then asks FormClose), and so are
 // the printing commands, which print the model's reportLines on the front
-// end's printer; the "&Tools" and "&Help" items are app/help_commands.h's.
-// For those, a separator, a submenu or the slot this does nothing and
-// returns false.
+// end's printer, and Preview, which opens a window of the front end's
+// (app/preview_model.h); the "&Tools" and "&Help" items are
+// app/help_commands.h's. For those, a separator, a submenu or the slot this
+// does nothing and returns false.
 bool runMenuCommand(MainWindowModel& window, const MenuItem& item);
 
 }  // namespace sieveworks

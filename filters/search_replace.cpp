@@ -99,7 +99,7 @@ void TSearchAndReplace::feed(unsigned char b) {
                 refute();
                 continue;
             }
-            emit(replaceText.data(), replaceText.size());
+            emitReplacement();
             pendingText.clear();
             previousByte = static_cast<unsigned char>(searchText[m - 1]);
             state = 0;
@@ -110,7 +110,7 @@ void TSearchAndReplace::feed(unsigned char b) {
             pendingText += static_cast<char>(b);
             ++state;
             if (!wholeWord && state == n) {
-                emit(replaceText.data(), replaceText.size());
+                emitReplacement();
                 pendingText.clear();
                 state = 0;
             }
@@ -164,7 +164,7 @@ const unsigned char* TSearchAndReplace::replaceUnheld(const unsigned char* p,
         if (static_cast<std::size_t>(end - hit) <= lookahead_) return false;
         if (matchesAt(hit, hit > run ? compare_[hit[-1]] : previousByte)) {
             flush(hit);
-            emit(replaceText.data(), replaceText.size());
+            emitReplacement();
             run = hit + n;
             previousByte = compare_[run[-1]];
         }
@@ -221,6 +221,7 @@ const unsigned char* TSearchAndReplace::replaceUnheld(const unsigned char* p,
                     std::memcpy(base + used_, replaceText.data(), size);
                 }
                 used_ += size;
+                ++replacements_;
                 run = hit + n;
                 previousByte = compare_[run[-1]];
                 store32(base + used_, run);
@@ -267,6 +268,7 @@ void TSearchAndReplace::startFile() {
     previousByte = 0;
     previousWord = false;
     carry.clear();
+    replacements_ = 0;
     TRemoveANSIcolour::startFile();
 }
 
@@ -277,7 +279,7 @@ bool TSearchAndReplace::endFile() {
     carry.finish([this](const Utf8Step& ch, const unsigned char* at) { feedCharacter(ch, at); });
     const std::size_t n = encoding == TextEncoding::Utf8 ? keys_.size() : searchText.size();
     if (wholeWord && n != 0 && state == static_cast<int>(n)) {
-        emit(replaceText.data(), replaceText.size());
+        emitReplacement();
     } else {
         emit(pendingText.data(), pendingText.size());
     }

@@ -24,6 +24,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "filters/ansi_codes.h"
@@ -48,6 +49,10 @@ class TSearchAndReplace : public TRemoveANSIcolour {
     bool processText(std::string_view chunk) override;
     void startFile() override;
     bool endFile() override;
+
+    // The occurrences replaced since startFile, those written by endFile
+    // included; it never changes the output.
+    std::uint64_t replacements() const { return replacements_; }
 
   protected:
     std::string searchText;
@@ -76,7 +81,12 @@ class TSearchAndReplace : public TRemoveANSIcolour {
     // reserve makes room for `more` after them and returns where they go.
     char* reserve(std::size_t more);
     void emit(const char* text, std::size_t size);
+    void emitReplacement() {
+        emit(replaceText.data(), replaceText.size());
+        ++replacements_;
+    }
     std::size_t used_ = 0;
+    std::uint64_t replacements_ = 0;
     // The replacement padded to a fixed size, copied whole when it fits.
     std::array<char, 32> paddedReplace_{};
 

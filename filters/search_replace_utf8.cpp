@@ -180,7 +180,7 @@ void TSearchAndReplace::feedCharacter(const Utf8Step& ch, const unsigned char* b
                 refuteCharacters();
                 continue;
             }
-            emit(replaceText.data(), replaceText.size());
+            emitReplacement();
             pendingText.clear();
             previousWord = wordKeys_[m - 1];
             state = 0;
@@ -191,7 +191,7 @@ void TSearchAndReplace::feedCharacter(const Utf8Step& ch, const unsigned char* b
             pendingSizes_[m] = static_cast<std::uint8_t>(ch.length);
             ++state;
             if (!wholeWord && state == n) {
-                emit(replaceText.data(), replaceText.size());
+                emitReplacement();
                 pendingText.clear();
                 state = 0;
             }
@@ -336,7 +336,7 @@ const unsigned char* TSearchAndReplace::replaceUnheldUtf8(const unsigned char* p
                 return from;
             case Verdict::Match:
                 flush(from);
-                emit(replaceText.data(), replaceText.size());
+                emitReplacement();
                 run = from = after;
                 previousWord = wordKeys_.back();
                 break;

@@ -80,6 +80,8 @@ MainWindow::MainWindow(MainWindowSetup setup)
 }
 
 MainWindow::~MainWindow() {
+    // The preview reads the model and the panels: it goes first.
+    preview_.reset();
     FormDestroy();
     // The model goes before the widgets do.
     filtersPage->editorArea->disconnectModel();
@@ -188,8 +190,21 @@ void MainWindow::menuItemChosen(const MenuItem& item) {
         reportPrinter_.setUp();
         return;
     }
+    if (item.command == MenuCommand::preview) {
+        openPreview();
+        return;
+    }
     if (runHelpMenuCommand(toolsAndHelp_->commands(), item)) return;
     runMenuCommand(*model_, item);
+}
+
+PreviewWindow& MainWindow::openPreview() {
+    if (!preview_)
+        preview_ = std::make_unique<PreviewWindow>(*model_, runHost_, setup_.store, this);
+    preview_->show();
+    preview_->raise();
+    preview_->activateWindow();
+    return *preview_;
 }
 
 void MainWindow::FormDestroy() {

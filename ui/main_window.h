@@ -34,6 +34,7 @@
 #include "ui/main_menus.h"
 #include "ui/message_boxes.h"
 #include "ui/pages.h"
+#include "ui/preview_window.h"
 #include "ui/report_printer.h"
 #include "ui/run_host.h"
 #include "ui/tools_and_help.h"
@@ -68,6 +69,10 @@ class MainWindow final : public QMainWindow, public WindowView, public StatusLin
     ReportPrinter& reportPrinter() { return reportPrinter_; }
     MainMenus& menus() { return *menus_; }
     ToolsAndHelp& toolsAndHelp() { return *toolsAndHelp_; }
+    // File > Preview: the preview window, made the first time and shown.
+    PreviewWindow& openPreview();
+    // The preview window, or null while it has never been opened.
+    PreviewWindow* previewWindow() { return preview_.get(); }
 
     // After an uninstall that the user confirmed the settings are gone and
     // must not be written back.
@@ -122,6 +127,7 @@ class MainWindow final : public QMainWindow, public WindowView, public StatusLin
     std::unique_ptr<MainMenus> menus_;
     std::unique_ptr<MainWindowModel> model_;
     std::unique_ptr<ToolsAndHelp> toolsAndHelp_;
+    std::unique_ptr<PreviewWindow> preview_;
     bool uninstalled_ = false;
     bool destroyed_ = false;
 };

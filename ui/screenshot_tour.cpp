@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QDir>
+#include <QFile>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QScreen>
@@ -15,6 +16,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "filterlist/entry_kinds.h"
+#include "filterlist/eol_object.h"
 #include "run/uninstall.h"
 #include "settings/settings_store.h"
 #include "ui/main_window.h"
@@ -114,6 +117,47 @@ bool panelTour(MainWindow& window, const QRect& frame, const QString& folder) {
     grid.setCurrentCell('E', TranslationGridWidget::kCellColumn);
     grid.setRangeSelected(QTableWidgetSelectionRange('E', 0, 'G', 2), true);
     shot("translation");
+    return saved;
+}
+
+// The preview of a CR LF letter with tabs and trailing blanks under
+// DOS-to-Unix and blanks-at-end, in its Text and its Bytes view.
+bool previewTour(MainWindow& window, const QString& folder) {
+    MainWindowModel& model = window.model();
+    model.filterPage().resetFilterList();
+    auto lineEnds = std::make_unique<TEOLObject>();
+    lineEnds->convertFrom = 2;  // DOS
+    lineEnds->convertTo = 0;    // Unix
+    lineEnds->removeBad = true;
+    model.filterPage().addFilter(std::move(lineEnds));
+    model.filterPage().addDescriptionFilter(kRemoveBlanksFromEndOfLine);
+
+    const QString letter = QDir::current().absoluteFilePath(QStringLiteral("letter.txt"));
+    QFile file(letter);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    file.write(
+        "Dear Sir,   \r\n\r\nThank you for your letter of the 3rd.  \r\n"
+        "\tItem\tQuantity\tPrice \r\n\tNails\t200\t4.50\t\r\n"
+        "\tScrews\t150\t6.20\r\n\r\nYours faithfully,\r\n  J. Smith   \r\n");
+    file.close();
+    window.tabs->setCurrentIndex(1);
+    window.filesPage->fileList->clearSelection();
+    model.fileList().append(fromQt(letter));
+    FileListBox& files = *window.filesPage->fileList;
+    files.item(files.count() - 1)->setSelected(true);
+    window.tabs->setCurrentIndex(0);
+
+    PreviewWindow& preview = window.openPreview();
+    preview.sourceButtons[0]->click();
+    preview.move(window.frameGeometry().topLeft() / 2 + QPoint(30, 30));
+    QCursor::setPos(preview.frameGeometry().bottomRight() + QPoint(20, 20));
+    for (int round = 0; round < 40 && preview.preview().answered() != preview.preview().requested();
+         ++round)
+        QTest::qWait(25);
+    bool saved = save(preview.frameGeometry(), folder + QStringLiteral("/preview.png"));
+    preview.views->setCurrentIndex(1);
+    saved &= save(preview.frameGeometry(), folder + QStringLiteral("/preview-bytes.png"));
+    preview.close();
     return saved;
 }
 
@@ -235,6 +279,7 @@ int tour(const QString& folder) {
         viewer->close();
     }
     saved &= panelTour(window, frame, folder);
+    saved &= previewTour(window, folder);
     return saved ? 0 : 1;
 }
 

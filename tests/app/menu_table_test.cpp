@@ -45,6 +45,8 @@ TEST(MenuTableTest, TheMenuBarListsEveryItemInItsPlace) {
         "&File/&Save [Ctrl+S] - Save the filter list",
         "&File/Save &as... - Save the filter list with a new name",
         "&File/-",
+        "&File/Pre&view [Ctrl+Shift+P] - Show what the filter list does to a sample",
+        "&File/-",
         "&File/&Print... - Prints the filter list, file list and file options settings",
         "&File/Printer &setup... - Select which printer to use and its options",
         "&File/-",
