@@ -17,6 +17,7 @@
 #include "platform/utf8.h"
 #include "run/file_label.h"
 #include "run/run_window.h"
+#include "ui/design_scale.h"
 #include "ui/window_thread_queue.h"
 
 namespace sieveworks::ui {
@@ -55,14 +56,15 @@ class ProgressDialog final : public QDialog, public ProgressView {
     void cancelRun();
 
   protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void showPath();
+    void placeOnScreen(const DesignScale& scale);
 
     ProcessingThread* run_;
+    QLabel* fileName_;  // made before path_, which measures with its font
     TFileLabel path_;
-    QLabel* fileName_;
     QLabel* processed_;
     QLabel* skipped_;
     QProgressBar* fileProgress_;
