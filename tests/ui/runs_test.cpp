@@ -5,8 +5,10 @@
 // stage, the command line at start, and the window thread's queue itself.
 #include <QClipboard>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QTest>
+#include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -308,29 +310,41 @@ class RunsTest : public QObject {
         QCOMPARE(f->quitRequests, 0);
     }
 
-    // Each question is answered while the other is waiting, and each answer
-    // reaches the run that asked.
+    // Real boxes: the second opens while the first is still waiting, and
+    // each answer reaches the run that asked.
     void twoRunsAskingAtOnceAreBothAnswered() {
         const std::string yes = f->sandbox.file("yes/a.txt", "abc\n");
         const std::string no = f->sandbox.file("no/b.txt", "abc\n");
         f->action("&UPPERCASE")->trigger();
-        std::vector<QString> asked;
-        window().boxes().setAnswerer([&](const BoxRequest& request) {
-            asked.push_back(request.text);
-            // The user takes a while over the first; the other run asks
-            // meanwhile.
-            if (asked.size() == 1) (void)QTest::qWaitFor([&] { return asked.size() == 2; }, 10000);
-            return request.text.contains("/yes/") ? Answer::Yes : Answer::No;
+        window().boxes().setAnswerer({});
+        std::size_t mostOpen = 0;
+        QStringList asked;
+        QTimer user;
+        connect(&user, &QTimer::timeout, this, [&] {
+            std::size_t open = 0;
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                open += qobject_cast<QMessageBox*>(widget) && widget->isVisible();
+            mostOpen = std::max(mostOpen, open);
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            // The user waits for both before answering the one on top.
+            if (!box || (asked.isEmpty() && open < 2)) return;
+            asked.push_back(box->text());
+            box->button(box->text().contains("/yes/") ? QMessageBox::Yes : QMessageBox::No)
+                ->click();
         });
+        user.start(20);
         for (const char* folder : {"yes/*.txt", "no/*.txt"}) {
             f->model().startRun({f->sandbox.path(folder)}, chains(),
                                 RunOptions{.promptEachFile = true});
         }
         QTRY_COMPARE(runs().runsEnded(), 2);
-        QCOMPARE(asked.size(), std::size_t{2});
+        QCOMPARE(mostOpen, std::size_t{2});
+        QCOMPARE(asked.size(), 2);
         QCOMPARE(readFile(yes), std::string("ABC\n"));
         QCOMPARE(readFile(no), std::string("abc\n"));
         QCOMPARE(labelText(progress(0), "processedCount"), QString("1"));
+        QCOMPARE(labelText(progress(0), "skippedCount"), QString("0"));
+        QCOMPARE(labelText(progress(1), "processedCount"), QString("0"));
         QCOMPARE(labelText(progress(1), "skippedCount"), QString("1"));
     }
 
@@ -433,6 +447,22 @@ class RunsTest : public QObject {
         f->model().reporting().logError("later");
         QCOMPARE(f->boxes.size(), std::size_t{1});
         QCOMPARE(readFile(log), expected + "\r\n");
+    }
+
+    // Both calls are queued before the window thread takes up the first,
+    // which waits in an event loop of its own as a box does.
+    void aCallThatOpensABoxHoldsBackNoCallQueuedBehindIt() {
+        WindowThreadQueue queue;
+        bool secondRan = false;
+        bool secondRanInsideFirst = false;
+        std::thread worker([&] {
+            queue.post(
+                [&] { secondRanInsideFirst = QTest::qWaitFor([&] { return secondRan; }, 5000); });
+            queue.post([&] { secondRan = true; });
+        });
+        worker.join();
+        QTRY_VERIFY(secondRan);
+        QTRY_VERIFY(secondRanInsideFirst);
     }
 
     void theQueueRunsWorkersCallsOnTheWindowThreadInOrder() {
