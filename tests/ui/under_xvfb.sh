@@ -9,4 +9,7 @@ for tool in xvfb-run xauth xclip; do
         exit 77
     fi
 done
+# Under AddressSanitizer: the xcb platform's own leaks are not the program's.
+supp="$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/xcb_leaks.supp"
+export LSAN_OPTIONS="suppressions=$supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 exec xvfb-run -a -s "-screen 0 1024x768x24" env QT_QPA_PLATFORM=xcb "$@"
