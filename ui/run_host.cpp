@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -63,7 +64,6 @@ ProgressDialog::ProgressDialog(QWidget* parent, ProcessingThread& run)
     button_ = new QPushButton(QStringLiteral("&Cancel"), this);
     button_->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     button_->setMinimumSize(scale.width(88), scale.height(25));
-    button_->setDefault(true);
     status_ = new QLabel(this);
     status_->setTextFormat(Qt::PlainText);
     status_->setFrameShape(QFrame::StyledPanel);
@@ -156,6 +156,17 @@ void ProgressDialog::finishProgressWindow() {
     run_ = nullptr;
     button_->setText(QStringLiteral("&OK"));
     button_->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    button_->setDefault(true);
+}
+
+void ProgressDialog::keyPressEvent(QKeyEvent* event) {
+    // Escape is the Cancel button's key, as Enter is the OK button's: it
+    // stops the run, and only once the run has ended does it close.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        button_->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool ProgressDialog::eventFilter(QObject* watched, QEvent* event) {

@@ -37,8 +37,10 @@ class QtClipboard final : public Clipboard {
     std::function<TextEncoding()> textEncoding_;
 };
 
-// The progress window of one run over files. Cancel asks the run to stop;
-// once the run has ended the button is OK and only closes the window.
+// The progress window of one run over files. Cancel (or Escape) asks the run
+// to stop; once the run has ended the button is OK and only closes the
+// window. Closing it, by the button or the close box, only hides it; the run
+// goes on unseen.
 class ProgressDialog final : public QDialog, public ProgressView {
     Q_OBJECT
   public:
@@ -57,6 +59,7 @@ class ProgressDialog final : public QDialog, public ProgressView {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void showPath();

@@ -160,7 +160,14 @@ class RunsTest : public QObject {
         QCOMPARE(progressButton(shown).text(), QString("&OK"));
     }
 
+    void cancelMidwayEndsTheFileUnderWayAndStartsNoOther_data() {
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("the Cancel button") << false;
+        QTest::newRow("Escape") << true;
+    }
+
     void cancelMidwayEndsTheFileUnderWayAndStartsNoOther() {
+        QFETCH(bool, byEscape);
         const std::string first = f->sandbox.file("a.txt", "abc\n");
         const std::string big = f->sandbox.file("b.txt", std::string(3 * 16384, 'x'));
         const std::string later = f->sandbox.file("c.txt", "abc\n");
@@ -179,7 +186,14 @@ class RunsTest : public QObject {
                  qPrintable(labelText(shown, "filename")));
         QCOMPARE(labelText(shown, "statusBar"), QString("Processing files..."));
 
-        QTest::mouseClick(&progressButton(shown), Qt::LeftButton);
+        const auto cancel = [&] {
+            if (byEscape) {
+                QTest::keyClick(&shown, Qt::Key_Escape);
+            } else {
+                QTest::mouseClick(&progressButton(shown), Qt::LeftButton);
+            }
+        };
+        cancel();
         QVERIFY(shown.isVisible());  // Cancel stops the run, not the window
         gate.released = true;
         QTRY_COMPARE(runs().runsEnded(), 1);
@@ -190,6 +204,8 @@ class RunsTest : public QObject {
         QCOMPARE(readFile(big), std::string(3 * 16384, 'x'));
         QVERIFY(!exists(later + ".sWk"));
         QCOMPARE(progressButton(shown).text(), QString("&OK"));
+        cancel();  // now OK: it closes
+        QVERIFY(!shown.isVisible());
     }
 
     void theQuestionsTakeTheirAnswers_data() {
