@@ -18,8 +18,7 @@ class XClipboardTest : public QObject {
     void aClipboardRunConvertsWhatAnotherProgramPutThere() {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             QSKIP("needs an X display: run through tests/ui/under_xvfb.sh");
-        if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
-            QSKIP("needs xclip");
+        if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty()) QSKIP("needs xclip");
         WindowFixture f;
         const QString before = QString::fromUtf8("mixed Case, café");
         // xclip keeps serving the text in the background until another
