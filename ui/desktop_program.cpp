@@ -40,6 +40,11 @@ void reportOtherCopy(SingleInstance::Reply reply) {
 
 }  // namespace
 
+void processStartCommandLine(MainWindow& window, const std::vector<std::string>& arguments) {
+    ModelCommandLineHost host(window.model());
+    CommandLine(host).processCommandLine(arguments);
+}
+
 int runDesktopProgram(QApplication& application, const std::vector<std::string>& arguments,
                       StopSignals& stopSignals) {
     QApplication::setApplicationName(toQt(kProductName));
@@ -85,8 +90,7 @@ int runDesktopProgram(QApplication& application, const std::vector<std::string>&
         if (runUninstall(window.boxes(), store)) window.setUninstalled();
         window.requestQuit();
     } else {
-        ModelCommandLineHost host(window.model());
-        CommandLine(host).processCommandLine(arguments);
+        processStartCommandLine(window, arguments);
     }
     const int status = application.exec();
     window.FormDestroy();

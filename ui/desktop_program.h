@@ -17,6 +17,16 @@
 
 namespace sieveworks::ui {
 
+class MainWindow;
+
+// The command line at start, before the event loop: its switches fill the
+// window's lists and start its runs with the window not interactive, so
+// failures go to the status bar and "Sieveworks.log" rather than to boxes.
+// The runs show and ask nothing before the event loop runs; with "/Q" the
+// end of the last run ends the program, otherwise the window stays with the
+// entries and files after the last "/G".
+void processStartCommandLine(MainWindow& window, const std::vector<std::string>& arguments);
+
 // `arguments` are the program's arguments as the system passed them, before
 // QApplication took its own options out. A stop signal (SIGINT, SIGTERM,
 // SIGHUP) cancels the runs under way and ends the program once they have

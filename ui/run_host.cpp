@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -24,10 +27,15 @@ void QtClipboard::setText(std::string_view text) {
 }
 
 ProgressDialog::ProgressDialog(QWidget* parent, ProcessingThread& run)
-    : QDialog(parent),
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       run_(&run),
-      path_([this](std::string_view text) { return fontMetrics().horizontalAdvance(toQt(text)); },
-            0) {
+      fileName_(new QLabel(this)),
+      path_(
+          [this](std::string_view text) {
+              return fileName_->fontMetrics().horizontalAdvance(pathToQt(text));
+          },
+          0) {
     setWindowTitle(toQt(kProgressTitle));
     setAttribute(Qt::WA_DeleteOnClose, false);
     const DesignScale scale(fontMetrics());
@@ -36,21 +44,31 @@ ProgressDialog::ProgressDialog(QWidget* parent, ProcessingThread& run)
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return label;
     };
-    fileName_ = new QLabel(this);
+    // The path label keeps its width whatever it shows: the caption is fitted
+    // to it, never the other way round.
+    fileName_->setTextFormat(Qt::PlainText);
+    fileName_->installEventFilter(this);
     fileName_->setMinimumWidth(scale.width(289));
+    fileName_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     processed_ = new QLabel(QStringLiteral("0"), this);
     skipped_ = new QLabel(QStringLiteral("0"), this);
+    for (QLabel* count : {processed_, skipped_}) count->setMinimumWidth(scale.width(89));
     fileProgress_ = new QProgressBar(this);
     taskProgress_ = new QProgressBar(this);
     for (QProgressBar* bar : {fileProgress_, taskProgress_}) {
         bar->setRange(0, 100);
         bar->setValue(0);
         bar->setTextVisible(false);
+        bar->setMinimumWidth(scale.width(241));
     }
     button_ = new QPushButton(QStringLiteral("&Cancel"), this);
-    button_->setMinimumWidth(scale.width(88));
+    button_->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    button_->setMinimumSize(scale.width(88), scale.height(25));
     status_ = new QLabel(this);
+    status_->setTextFormat(Qt::PlainText);
     status_->setFrameShape(QFrame::StyledPanel);
+    status_->setFrameShadow(QFrame::Sunken);
+    status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     auto* counts = new QGridLayout;
     counts->addWidget(rightAligned("Processing file:"), 0, 0);
@@ -70,8 +88,19 @@ ProgressDialog::ProgressDialog(QWidget* parent, ProcessingThread& run)
     barsAndButton->addWidget(button_, 0, Qt::AlignTop);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(counts);
+    layout->addSpacing(scale.height(8));
     layout->addLayout(barsAndButton);
+    layout->addStretch(1);
     layout->addWidget(status_);
+
+    // The design's names, by which tests and screen readers find them.
+    fileName_->setObjectName(QStringLiteral("filename"));
+    processed_->setObjectName(QStringLiteral("processedCount"));
+    skipped_->setObjectName(QStringLiteral("skippedCount"));
+    fileProgress_->setObjectName(QStringLiteral("fileProgress"));
+    taskProgress_->setObjectName(QStringLiteral("taskProgress"));
+    button_->setObjectName(QStringLiteral("cancelButton"));
+    status_->setObjectName(QStringLiteral("statusBar"));
 
     connect(button_, &QPushButton::clicked, this, [this] {
         if (run_) {
@@ -80,6 +109,16 @@ ProgressDialog::ProgressDialog(QWidget* parent, ProcessingThread& run)
             close();
         }
     });
+    placeOnScreen(scale);
+}
+
+void ProgressDialog::placeOnScreen(const DesignScale& scale) {
+    resize(QSize(scale.width(392), scale.height(157)).expandedTo(sizeHint()));
+    if (const QScreen* shown = screen()) {
+        QRect frame(QPoint(0, 0), size());
+        frame.moveCenter(shown->availableGeometry().center());
+        move(frame.topLeft());
+    }
 }
 
 void ProgressDialog::cancelRun() {
@@ -116,15 +155,28 @@ void ProgressDialog::showCurrentFile(const FilePath& path, int taskPercent) {
 void ProgressDialog::finishProgressWindow() {
     run_ = nullptr;
     button_->setText(QStringLiteral("&OK"));
+    button_->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    button_->setDefault(true);
 }
 
-void ProgressDialog::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    showPath();
+void ProgressDialog::keyPressEvent(QKeyEvent* event) {
+    // Escape is the Cancel button's key, as Enter is the OK button's: it
+    // stops the run, and only once the run has ended does it close.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        button_->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool ProgressDialog::eventFilter(QObject* watched, QEvent* event) {
+    // The caption is fitted to the label's own width, whatever resized it.
+    if (watched == fileName_ && event->type() == QEvent::Resize) showPath();
+    return QDialog::eventFilter(watched, event);
 }
 
 void ProgressDialog::showPath() {
-    path_.setWidth(fileName_->width());
+    path_.setWidth(fileName_->contentsRect().width());
     fileName_->setText(pathToQt(path_.caption()));
     fileName_->repaint();
 }

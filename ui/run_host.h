@@ -17,6 +17,7 @@
 #include "platform/utf8.h"
 #include "run/file_label.h"
 #include "run/run_window.h"
+#include "ui/design_scale.h"
 #include "ui/window_thread_queue.h"
 
 namespace sieveworks::ui {
@@ -36,8 +37,10 @@ class QtClipboard final : public Clipboard {
     std::function<TextEncoding()> textEncoding_;
 };
 
-// The progress window of one run over files. Cancel asks the run to stop;
-// once the run has ended the button is OK and only closes the window.
+// The progress window of one run over files. Cancel (or Escape) asks the run
+// to stop; once the run has ended the button is OK and only closes the
+// window. Closing it, by the button or the close box, only hides it; the run
+// goes on unseen.
 class ProgressDialog final : public QDialog, public ProgressView {
     Q_OBJECT
   public:
@@ -55,14 +58,16 @@ class ProgressDialog final : public QDialog, public ProgressView {
     void cancelRun();
 
   protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void showPath();
+    void placeOnScreen(const DesignScale& scale);
 
     ProcessingThread* run_;
+    QLabel* fileName_;  // made before path_, which measures with its font
     TFileLabel path_;
-    QLabel* fileName_;
     QLabel* processed_;
     QLabel* skipped_;
     QProgressBar* fileProgress_;

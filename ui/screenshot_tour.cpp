@@ -1,5 +1,5 @@
 // sieveworks-screenshots FOLDER: opens the main window in a few prepared
-// states (the pages, a menu, each editor panel) and saves a PNG of each to
+// states (the pages, a menu, each editor panel, a run) and saves a PNG of each to
 // FOLDER, for the README and for looking at the layout. Run it on a real
 // display (`./dev screenshots` starts it under Xvfb), from a scratch folder and with scratch
 // settings folders: it adds the files of the current folder to the file list.
@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -161,6 +163,51 @@ bool previewTour(MainWindow& window, const QString& folder) {
     return saved;
 }
 
+// A run over the listed files with a question before each: the progress
+// window midway, with the third question open, and at its end.
+bool runTour(MainWindow& window, const QString& folder) {
+    window.tabs->setCurrentIndex(2);
+    if (!window.optionsPage->promptEachFile->isChecked())
+        window.optionsPage->promptEachFile->click();
+    window.tabs->setCurrentIndex(0);
+    bool saved = true;
+    int asked = 0;
+    bool busy = false;  // saving waits in event loops of its own
+    QTimer answering;
+    QObject::connect(&answering, &QTimer::timeout, &window, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (busy || !box) return;
+        busy = true;
+        if (++asked == 3) {
+            QWidget& progress = *window.runHost().progressWindows().back();
+            saved &=
+                save(progress.frameGeometry(), folder + QStringLiteral("/progress-midway.png"));
+            saved &= save(box->frameGeometry(), folder + QStringLiteral("/question.png"));
+        }
+        box->button(QMessageBox::Yes)->click();
+        busy = false;
+    });
+    answering.start(50);
+    window.beginButton->click();
+    if (window.runHost().progressWindows().empty()) {
+        std::fprintf(stderr, "no progress window\n");
+        return false;
+    }
+    // Beside the question box, which opens over the main window.
+    QWidget& progress = *window.runHost().progressWindows().back();
+    progress.move(10, 10);
+    while (window.runHost().runsEnded() == 0) QTest::qWait(20);
+    answering.stop();
+    if (asked < 3) {
+        std::fprintf(stderr, "only %d questions\n", asked);
+        saved = false;
+    }
+    saved &= save(progress.frameGeometry(), folder + QStringLiteral("/progress-done.png"));
+    progress.close();
+    window.optionsPage->promptEachFile->click();
+    return saved;
+}
+
 void closeMenus(MainWindow& window) {
     for (QWidget* popup : QApplication::topLevelWidgets()) {
         if (qobject_cast<QMenu*>(popup)) popup->close();
@@ -278,6 +325,7 @@ int tour(const QString& folder) {
         saved &= save(viewer->frameGeometry(), folder + QStringLiteral("/clipboard-viewer.png"));
         viewer->close();
     }
+    saved &= runTour(window, folder);
     saved &= panelTour(window, frame, folder);
     saved &= previewTour(window, folder);
     return saved ? 0 : 1;

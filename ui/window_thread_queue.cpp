@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <thread>
 
 namespace sieveworks::ui {
 
@@ -26,9 +27,32 @@ void WindowThreadQueue::wake() {
     [[maybe_unused]] const ssize_t written = ::write(eventFd_, &one, sizeof one);
 }
 
-void WindowThreadQueue::invoke(const std::function<void()>& call) { queue_.invoke(call); }
+void WindowThreadQueue::invoke(const std::function<void()>& call) {
+    if (std::this_thread::get_id() == owner_) {
+        call();
+        return;
+    }
+    queue_.invoke([this, &call] {
+        rearm();
+        call();
+    });
+}
 
-void WindowThreadQueue::post(std::function<void()> call) { queue_.post(std::move(call)); }
+void WindowThreadQueue::post(std::function<void()> call) {
+    queue_.post([this, call = std::move(call)] {
+        rearm();
+        call();
+    });
+}
+
+void WindowThreadQueue::rearm() {
+    // The wake-up that brought this call here has been read, and the call
+    // may open a box: without a fresh one, the calls queued behind it would
+    // wait for the box to close, or for some later call to wake the thread.
+    // After the last call of a batch this costs one wake-up that finds
+    // nothing to run.
+    wake();
+}
 
 void WindowThreadQueue::runQueued() {
     std::uint64_t count = 0;

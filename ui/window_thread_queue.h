@@ -3,13 +3,15 @@
 // an eventfd that a QSocketNotifier watches, so no Qt synchronisation stands
 // between a worker and the window thread (ThreadSanitizer cannot see Qt's).
 // The calls run in whatever event loop the window thread is in, a modal
-// box's included.
+// box's included, and a call that opens a box holds back none of the calls
+// queued behind it: they run in the box's loop.
 #pragma once
 
 #include <QObject>
 #include <QSocketNotifier>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "run/call_queue.h"
 
@@ -30,8 +32,10 @@ class WindowThreadQueue final : public QObject {
 
   private:
     void wake();
+    void rearm();
     void runQueued();
 
+    const std::thread::id owner_ = std::this_thread::get_id();
     int eventFd_ = -1;
     std::unique_ptr<QSocketNotifier> notifier_;
     CallQueue queue_;  // owned by the window thread, which makes this object
