@@ -366,6 +366,8 @@ const utf8::Byte* compressCells(const utf8::Byte* p, const utf8::Byte* const end
             return columns != 0 ? 1 : 0;
         };
         const Byte* q = p;
+        // Characters are taken one by one up to and with a lone byte that a
+        // window found.
         const Byte* byHand = q;
         while (q < lineEnd) {
 #if defined(__SSE2__)
@@ -383,6 +385,7 @@ const utf8::Byte* compressCells(const utf8::Byte* p, const utf8::Byte* const end
                         (utf8::maskOf(_mm_cmpeq_epi8(utf8::load16(q), blank)) |
                          utf8::maskOf(_mm_cmpeq_epi8(utf8::load16(q + 16), blank)) << 16) &
                         utf8::lowBits(w.length);
+                    byHand = q + w.length + w.byHand;
                     if (first > w.length || spaces == 0) {
                         column = place(column + utf8::windowColumns(q, w).columns);
                         q += w.length;

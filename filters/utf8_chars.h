@@ -80,10 +80,13 @@ inline const Byte* charEnd(const Byte* begin, const Byte* at, const Byte* end) {
 inline constexpr unsigned kWindow = 32;
 
 struct Utf8Window {
-    unsigned length = 0;     // bytes taken, up to the last whole character; 0: decode by hand
-    unsigned starts = 0;     // the bytes that start a character
-    unsigned high = 0;       // the bytes from 0x80 on
-    unsigned byHand = 1;     // with length 0: how many bytes to decode by hand before trying again
+    unsigned length = 0;  // bytes taken, up to the last whole character; 0: decode by hand
+    unsigned starts = 0;  // the bytes that start a character
+    unsigned high = 0;    // the bytes from 0x80 on
+    // How many bytes to decode by hand before trying another window: with
+    // length 0 from the window's start, otherwise after its end (up to and
+    // with the lone byte that ended it).
+    unsigned byHand = 1;
     unsigned longLeads = 0;  // the characters of three or four bytes
 };
 
@@ -171,6 +174,7 @@ inline unsigned neverWellFormed(const Byte* p) {
     };
     unsigned cut = 0;
     const unsigned lone = lonesIn(limit, cut);
+    w.byHand = 0;
     if (lone != 0) {
         // Characters that start three bytes or more before the first
         // trouble are whole and well formed.
@@ -180,6 +184,13 @@ inline unsigned neverWellFormed(const Byte* p) {
             w.byHand = trouble + 1;
             return w;
         }
+        w.byHand = trouble + 1 - cut;
+    }
+    if (cut == 0) {
+        // A sequence that the limit cuts short is all there is.
+        w.high = 0;
+        w.byHand = 1;
+        return w;
     }
     const unsigned taken = lowBits(cut);
     w.length = cut;
@@ -199,6 +210,7 @@ inline unsigned neverWellFormed(const Byte* p) {
     if (w.high == 0) {
         w.length = limit;
         w.starts = inLimit;
+        w.byHand = 0;
         return w;
     }
     {
@@ -244,6 +256,7 @@ inline unsigned neverWellFormed(const Byte* p) {
                 w.starts = ~cont & taken;
                 w.high &= taken;
                 w.longLeads = three;
+                w.byHand = 0;
                 return w;
             }
         }

@@ -194,7 +194,7 @@ template <bool Long, bool Two>
 
 // The columns of the window's characters: the known ones added up by psadbw,
 // the others looked up.
-inline WindowColumns windowColumns(const Byte* p, const Utf8Window& w) {
+[[gnu::always_inline]] inline WindowColumns windowColumns(const Byte* p, const Utf8Window& w) {
     if (w.high == 0) {
         WindowColumns c;
         c.columns = w.length;
@@ -222,7 +222,8 @@ struct WindowPrefix {
     unsigned zero = 0;
 };
 
-inline void windowPrefix(const Byte* p, const Utf8Window& w, WindowPrefix& prefix) {
+[[gnu::always_inline]] inline void windowPrefix(const Byte* p, const Utf8Window& w,
+                                                WindowPrefix& prefix) {
     __m128i low, high;
     if (w.high == 0) {
         // ASCII: byte i closes column i + 1.
@@ -298,8 +299,8 @@ inline unsigned columnsIn(const Byte* p, const Utf8Window& w, const WindowColumn
 // Bytes up to bufferEnd (not before end) may be read.
 inline const Byte* addColumns(const Byte* p, const Byte* const end, const Byte* const bufferEnd,
                               bool final, std::size_t& columns) {
-    // After a window that held lone bytes, characters are taken one by one
-    // up to its end.
+    // Characters are taken one by one up to and with a lone byte that a
+    // window found.
     const Byte* byHand = p;
     while (p < end) {
         if (p >= byHand && bufferEnd - p > kWindow) {
@@ -307,6 +308,7 @@ inline const Byte* addColumns(const Byte* p, const Byte* const end, const Byte* 
                 utf8Window(p, static_cast<unsigned>(std::min<std::ptrdiff_t>(kWindow, end - p)));
             if (w.length > 0) {
                 columns += windowColumns(p, w).columns;
+                byHand = p + w.length + w.byHand;
                 p += w.length;
                 continue;
             }

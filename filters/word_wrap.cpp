@@ -82,8 +82,8 @@ const Byte* wrapWalk(PendingLine& line, const Byte* q, const Byte* const end,
             line.spaceColumns = 0;
         }
     };
-    // After a window that held lone bytes, characters are taken one by one
-    // up to its end.
+    // Characters are taken one by one up to and with a lone byte that a
+    // window found.
     const Byte* byHand = q;
     while (q < end) {
 #if defined(__SSE2__)
@@ -136,6 +136,7 @@ const Byte* wrapWalk(PendingLine& line, const Byte* q, const Byte* const end,
                     from = after;
                     if (from == w.length) break;
                 }
+                byHand = q + w.length + w.byHand;
                 q += w.length;
                 continue;
             }
