@@ -341,14 +341,18 @@ const utf8::Byte* compressCells(const utf8::Byte* p, const utf8::Byte* const end
         dst += size;
         copied = to;
     };
+    // The spaces [run, space] become a tab.
+    const auto writeTab = [&](const Byte* run, const Byte* space) {
+        copyTo(run);
+        *dst++ = '\t';
+        copied = space + 1;
+    };
     const auto toTab = [&](const Byte* space) {
         const Byte* run = space;
         const Byte* const limit =
             static_cast<std::size_t>(space - text) >= width ? space + 1 - width : text;
         while (run > limit && run[-1] == ' ') --run;
-        copyTo(run);
-        *dst++ = '\t';
-        copied = space + 1;
+        writeTab(run, space);
     };
     column = place(column);
     const Byte* stop = end;
@@ -420,7 +424,21 @@ const utf8::Byte* compressCells(const utf8::Byte* p, const utf8::Byte* const end
                     const unsigned last = 1u << (w.length - 1);
                     if ((tabs & last) != 0 && nextTakesAColumn(q + w.length - 1) != 1)
                         tabs &= ~last;
-                    for (; tabs != 0; tabs &= tabs - 1) toTab(q + __builtin_ctz(tabs));
+                    for (; tabs != 0; tabs &= tabs - 1) {
+                        // The run of spaces up to the tab's space, from the
+                        // window's masks where it starts inside the window.
+                        const auto at = static_cast<unsigned>(__builtin_ctz(tabs));
+                        const unsigned others = ~spaces & utf8::lowBits(at);
+                        const unsigned from =
+                            others != 0 ? static_cast<unsigned>(32 - __builtin_clz(others)) : 0;
+                        if (at + 1 >= width) {
+                            writeTab(q + std::max<std::size_t>(from, at + 1 - width), q + at);
+                        } else if (from > 0) {
+                            writeTab(q + from, q + at);
+                        } else {
+                            toTab(q + at);
+                        }
+                    }
                     column = place(column + prefix.columns);
                     q += w.length;
                     continue;

@@ -143,9 +143,15 @@ template <bool Long, bool Two>
     for (unsigned half = 0; half < 2; ++half) {
         const __m128i v = load16(p + 16 * half);
         const __m128i next = load16(p + 16 * half + 1);
+        // Where `lead` stands, the next byte is a continuation (80-BF, the
+        // lowest signed values), so one signed comparison bounds it.
         const auto pair = [&](int lead, int low, int high) {
-            return _mm_and_si128(_mm_cmpeq_epi8(v, signedBytes(lead)),
-                                 bytesInRange(next, low, high));
+            __m128i second = _mm_cmpeq_epi8(v, signedBytes(lead));
+            if (low > 0x80)
+                second = _mm_and_si128(second, _mm_cmpgt_epi8(next, signedBytes(low - 1)));
+            if (high < 0xBF)
+                second = _mm_and_si128(second, _mm_cmpgt_epi8(signedBytes(high + 1), next));
+            return second;
         };
         __m128i wide = _mm_setzero_si128();
         __m128i zero = _mm_setzero_si128();
@@ -159,11 +165,14 @@ template <bool Long, bool Two>
                              _mm_or_si128(bytesInRange(third, 0xAA, 0xAD),
                                           _mm_cmpeq_epi8(third, signedBytes(0xBF)))),
                 _mm_or_si128(pair(0xE3, 0x80, 0x82), pair(0xEF, 0xBC, 0xBC)));
+            // E4 but U+4DC0-U+4DFF (E4 B7).
+            const __m128i e4 = _mm_andnot_si128(_mm_cmpeq_epi8(next, signedBytes(0xB7)),
+                                                _mm_cmpeq_epi8(v, signedBytes(0xE4)));
             wide = _mm_or_si128(
                 _mm_or_si128(_mm_or_si128(bytesInRange(v, 0xE5, 0xE9), bytesInRange(v, 0xEB, 0xEC)),
-                             _mm_or_si128(pair(0xE4, 0x80, 0xB6), pair(0xE4, 0xB8, 0xBF))),
+                             _mm_or_si128(e4, pair(0xE3, 0x83, 0x83))),
                 _mm_or_si128(_mm_or_si128(pair(0xEA, 0xB0, 0xBF), pair(0xED, 0x80, 0x9D)),
-                             _mm_or_si128(pair(0xE3, 0x83, 0x83), byThird)));
+                             byThird));
             one |= maskOf(pair(0xE2, 0x94, 0x96)) << 16 * half;
         }
         if constexpr (Two) {
