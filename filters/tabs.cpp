@@ -354,57 +354,59 @@ const utf8::Byte* compressCells(const utf8::Byte* p, const utf8::Byte* const end
         while (run > limit && run[-1] == ' ') --run;
         writeTab(run, space);
     };
+    // Whether the character after a space that closes a cell takes a
+    // column (a line end counts): 1 yes, 0 no, -1 not known before the next
+    // chunk. A sequence that a line end cuts short is lone bytes.
+    const auto nextTakesAColumn = [&](const Byte* space) {
+        const Byte* const next = space + 1;
+        if (next == end) return final ? 1 : -1;
+        if (*next < 0x80) return 1;
+        unsigned columns = 0;
+        if (utf8::charColumnsAt(next, end, final, columns) == 0) return -1;
+        return columns != 0 ? 1 : 0;
+    };
+    const auto isLineEnd = [](Byte c) { return c == '\r' || c == '\n'; };
     column = place(column);
-    const Byte* stop = end;
-    while (p < end) {
-        const Byte* const lineEnd = scan::findLineEnd(p, end);
-        const bool ends = lineEnd < end || final;
-        // Whether the character after a space that closes a cell takes a
-        // column: 1 yes, 0 no, -1 not known before the next chunk.
-        const auto nextTakesAColumn = [&](const Byte* space) {
-            const Byte* const next = space + 1;
-            if (next == lineEnd) return ends ? 1 : -1;
-            if (*next < 0x80) return 1;
-            unsigned columns = 0;
-            if (utf8::charColumnsAt(next, lineEnd, ends, columns) == 0) return -1;
-            return columns != 0 ? 1 : 0;
-        };
-        const Byte* q = p;
-        // Characters are taken one by one up to and with a lone byte that a
-        // window found.
-        const Byte* byHand = q;
-        while (q < lineEnd) {
+    const Byte* q = p;
+    // Characters are taken one by one up to and with a lone byte that a
+    // window found.
+    const Byte* byHand = q;
+    while (q < end) {
 #if defined(__SSE2__)
-            if (q >= byHand && end - q > static_cast<std::ptrdiff_t>(utf8::kWindow)) {
-                const auto limit =
-                    static_cast<unsigned>(std::min<std::ptrdiff_t>(utf8::kWindow, lineEnd - q));
-                const utf8::Utf8Window w = utf8::utf8Window(q, limit);
-                if (w.length > 0) {
-                    // A space closes a cell where the columns up to and with
-                    // it reach first, first + width, ...; no character takes
-                    // more columns than bytes.
-                    const std::size_t first = width - column;
-                    const __m128i blank = _mm_set1_epi8(' ');
-                    const unsigned spaces =
-                        (utf8::maskOf(_mm_cmpeq_epi8(utf8::load16(q), blank)) |
-                         utf8::maskOf(_mm_cmpeq_epi8(utf8::load16(q + 16), blank)) << 16) &
-                        utf8::lowBits(w.length);
-                    byHand = q + w.length + w.byHand;
-                    if (first > w.length || spaces == 0) {
-                        column = place(column + utf8::windowColumns(q, w).columns);
-                        q += w.length;
-                        continue;
-                    }
-                    utf8::WindowPrefix prefix;
-                    utf8::windowPrefix(q, w, prefix);
-                    const __m128i low =
-                        _mm_load_si128(reinterpret_cast<const __m128i*>(prefix.bytes));
-                    const __m128i high =
-                        _mm_load_si128(reinterpret_cast<const __m128i*>(prefix.bytes + 16));
+        if (q >= byHand && end - q > static_cast<std::ptrdiff_t>(utf8::kWindow)) {
+            const utf8::Utf8Window w = utf8::utf8Window(q, utf8::kWindow);
+            if (w.length > 0) {
+                byHand = q + w.length + w.byHand;
+                const __m128i v0 = utf8::load16(q);
+                const __m128i v1 = utf8::load16(q + 16);
+                const auto bytesOf = [&](char c) {
+                    const __m128i b = _mm_set1_epi8(c);
+                    return utf8::maskOf(_mm_cmpeq_epi8(v0, b)) | utf8::maskOf(_mm_cmpeq_epi8(v1, b))
+                                                                     << 16;
+                };
+                const unsigned inWindow = utf8::lowBits(w.length);
+                const unsigned spaces = bytesOf(' ') & inWindow;
+                const unsigned lineEnds = (bytesOf('\r') | bytesOf('\n')) & inWindow;
+                // A space closes a cell where the columns up to and with it
+                // reach width - column, and every width more; no character
+                // takes more columns than bytes.
+                if (lineEnds == 0 && (spaces == 0 || width - column > w.length)) {
+                    column = place(column + utf8::windowColumns(q, w).columns);
+                    q += w.length;
+                    continue;
+                }
+                utf8::WindowPrefix prefix;
+                utf8::windowPrefix(q, w, prefix);
+                const __m128i low = _mm_load_si128(reinterpret_cast<const __m128i*>(prefix.bytes));
+                const __m128i high =
+                    _mm_load_si128(reinterpret_cast<const __m128i*>(prefix.bytes + 16));
+                // The spaces of the stretch of line [from, to) that close a
+                // cell, `before` being the window's columns before `from`.
+                const auto closingIn = [&](unsigned from, unsigned to, unsigned before) {
                     unsigned closing = 0;
                     if (powerOfTwo && width <= 128) {
                         // Byte sums wrap at 256, a multiple of the width.
-                        const __m128i base = _mm_set1_epi8(static_cast<char>(column));
+                        const __m128i base = _mm_set1_epi8(static_cast<char>(column - before));
                         const __m128i mask = _mm_set1_epi8(static_cast<char>(width - 1));
                         const auto atStop = [&](__m128i v) {
                             return utf8::maskOf(_mm_cmpeq_epi8(
@@ -412,54 +414,65 @@ const utf8::Byte* compressCells(const utf8::Byte* p, const utf8::Byte* const end
                         };
                         closing = atStop(low) | atStop(high) << 16;
                     } else {
-                        for (std::size_t stop = first; stop <= w.length; stop += width) {
-                            const __m128i v = _mm_set1_epi8(static_cast<char>(stop));
-                            closing |= utf8::maskOf(_mm_cmpeq_epi8(low, v)) |
-                                       utf8::maskOf(_mm_cmpeq_epi8(high, v)) << 16;
+                        for (std::size_t stop = before + width - column; stop <= before + 32;
+                             stop += width) {
+                            const __m128i b = _mm_set1_epi8(static_cast<char>(stop));
+                            closing |= utf8::maskOf(_mm_cmpeq_epi8(low, b)) |
+                                       utf8::maskOf(_mm_cmpeq_epi8(high, b)) << 16;
                         }
                     }
-                    // The byte after a space starts the next character; after
-                    // the window's last byte it has to be looked at.
-                    unsigned tabs = spaces & closing & ~(prefix.zero >> 1);
-                    const unsigned last = 1u << (w.length - 1);
-                    if ((tabs & last) != 0 && nextTakesAColumn(q + w.length - 1) != 1)
-                        tabs &= ~last;
-                    for (; tabs != 0; tabs &= tabs - 1) {
-                        // The run of spaces up to the tab's space, from the
-                        // window's masks where it starts inside the window.
-                        const auto at = static_cast<unsigned>(__builtin_ctz(tabs));
-                        const unsigned others = ~spaces & utf8::lowBits(at);
-                        const unsigned from =
-                            others != 0 ? static_cast<unsigned>(32 - __builtin_clz(others)) : 0;
-                        if (at + 1 >= width) {
-                            writeTab(q + std::max<std::size_t>(from, at + 1 - width), q + at);
-                        } else if (from > 0) {
-                            writeTab(q + from, q + at);
-                        } else {
-                            toTab(q + at);
-                        }
-                    }
-                    column = place(column + prefix.columns);
-                    q += w.length;
-                    continue;
+                    return closing & spaces & utf8::lowBits(to) & ~utf8::lowBits(from);
+                };
+                // The byte after a space starts the next character; after the
+                // window's last byte it has to be looked at.
+                unsigned tabs = 0;
+                unsigned from = 0;
+                for (unsigned rest = lineEnds;; rest &= rest - 1) {
+                    const unsigned to =
+                        rest != 0 ? static_cast<unsigned>(__builtin_ctz(rest)) : w.length;
+                    tabs |= closingIn(from, to, from > 0 ? prefix.bytes[from - 1] : 0);
+                    if (rest == 0) break;
+                    column = 0;
+                    from = to + 1;
                 }
-                byHand = q + w.byHand;
+                tabs &= ~(prefix.zero >> 1);
+                const unsigned last = 1u << (w.length - 1);
+                if ((tabs & last) != 0 && nextTakesAColumn(q + w.length - 1) != 1) tabs &= ~last;
+                for (; tabs != 0; tabs &= tabs - 1) {
+                    // The run of spaces up to the tab's space, from the
+                    // window's masks where it starts inside the window.
+                    const auto at = static_cast<unsigned>(__builtin_ctz(tabs));
+                    const unsigned others = ~spaces & utf8::lowBits(at);
+                    const unsigned start =
+                        others != 0 ? static_cast<unsigned>(32 - __builtin_clz(others)) : 0;
+                    if (at + 1 >= width) {
+                        writeTab(q + std::max<std::size_t>(start, at + 1 - width), q + at);
+                    } else if (start > 0) {
+                        writeTab(q + start, q + at);
+                    } else {
+                        toTab(q + at);
+                    }
+                }
+                column = place(column + prefix.columns - (from > 0 ? prefix.bytes[from - 1] : 0));
+                q += w.length;
+                continue;
             }
+            byHand = q + w.byHand;
+        }
 #endif
-            unsigned columns = 0;
-            const std::size_t length = utf8::charColumnsAt(q, lineEnd, ends, columns);
-            if (length == 0) break;  // the next chunk decides
-            if (*q == ' ' && place(column + 1) == 0 && nextTakesAColumn(q) == 1) toTab(q);
-            column = place(column + columns);
-            q += length;
+        if (isLineEnd(*q)) {
+            column = 0;
+            ++q;
+            continue;
         }
-        if (q < lineEnd || lineEnd == end) {
-            stop = q;
-            break;
-        }
-        column = 0;
-        p = lineEnd + 1;
+        unsigned columns = 0;
+        const std::size_t length = utf8::charColumnsAt(q, end, final, columns);
+        if (length == 0) break;  // the next chunk decides
+        if (*q == ' ' && place(column + 1) == 0 && nextTakesAColumn(q) == 1) toTab(q);
+        column = place(column + columns);
+        q += length;
     }
+    const Byte* stop = q;
     if (!final) {
         // The spaces of the open cell before the undecided bytes wait with
         // them.

@@ -274,7 +274,7 @@ struct WindowPrefix {
     }
     _mm_store_si128(reinterpret_cast<__m128i*>(prefix.bytes), low);
     _mm_store_si128(reinterpret_cast<__m128i*>(prefix.bytes + 16), high);
-    prefix.columns = prefix.bytes[31];
+    prefix.columns = static_cast<unsigned>(_mm_extract_epi16(high, 7)) >> 8;
 }
 #else
 // Without SSE2 utf8Window takes no window, so these are never reached.
