@@ -131,9 +131,9 @@ inline unsigned neverWellFormed(const Byte* p) {
     return maskOf(_mm_or_si128(never, outOfRange)) & maskOf(v);
 }
 
-// Needs kWindow + 1 readable bytes at p: the byte after each lead is looked
-// at too.
-// utf8Window for windows that hold more than ASCII and the common sequences.
+// utf8Window for windows that hold more than ASCII and the common sequences:
+// lone bytes, four-byte sequences, and E0 or ED with their narrower second
+// bytes.
 [[gnu::noinline]] inline Utf8Window utf8WindowOfAnyBytes(const Byte* p, unsigned limit) {
     const __m128i low = load16(p);
     const __m128i high = load16(p + 16);
@@ -200,6 +200,8 @@ inline unsigned neverWellFormed(const Byte* p) {
     return w;
 }
 
+// Needs kWindow + 1 readable bytes at p: the byte after each lead is looked
+// at too.
 [[gnu::always_inline]] inline Utf8Window utf8Window(const Byte* p, unsigned limit) {
     const __m128i low = load16(p);
     const __m128i high = load16(p + 16);

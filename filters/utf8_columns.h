@@ -2,7 +2,10 @@
 // a character takes the columns platform/char_width.h gives it, a lone byte
 // one. Well-formed text of ASCII, Latin, Greek, Cyrillic, box-drawing and
 // CJK characters is counted a window (32 bytes) at a time from the bytes
-// alone; only other characters are decoded and looked up one by one.
+// alone; only other characters are decoded and looked up one by one. A
+// window's running sums (windowPrefix) tell at once which of its bytes reach
+// a given column, which is how spaces to tabs finds the spaces that close a
+// cell and word wrap the character that goes past the width.
 #pragma once
 
 #include <algorithm>
