@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "filters/stages.h"
+#include "filters/utf8_columns.h"
 #include "tests/support/stage_catalog.h"
 
 namespace sieveworks {
@@ -133,7 +134,6 @@ const std::string& utf8Cjk() {
     static const std::string text = utf8Text({kChinese, kChinese, kJapanese}, 2029);
     return text;
 }
-
 
 // The same lines in UTF-8: Latin with accents, Greek, Cyrillic, Chinese,
 // Japanese and Korean words (CJK ones now and then without a space between
@@ -262,6 +262,31 @@ void BM_PlainCopy(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
+// What every column-counting stage in UTF-8 pays at least: the columns of
+// the mixed UTF-8 corpus counted a window at a time, and the windows alone
+// (telling whole, well-formed characters from lone bytes), chunk by chunk.
+void BM_CountColumns(benchmark::State& state, bool classify) {
+    const std::string& text = utf8Mixed();
+    const auto* const base = reinterpret_cast<const utf8::Byte*>(text.data());
+    std::size_t columns = 0;
+    for (auto _ : state) {
+        for (std::size_t at = 0; at < text.size(); at += kChunk) {
+            const auto* const end = base + std::min(at + kChunk, text.size());
+            if (classify) {
+                utf8::addColumns(base + at, end, end, true, columns);
+                continue;
+            }
+            for (const auto* p = base + at; end - p > static_cast<std::ptrdiff_t>(utf8::kWindow);) {
+                const utf8::Utf8Window w = utf8::utf8Window(p, utf8::kWindow);
+                columns += w.length;
+                p += w.length > 0 ? w.length : w.byHand;
+            }
+        }
+        benchmark::DoNotOptimize(columns);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
 void registerAll() {
     benchmark::RegisterBenchmark("PlainCopy", BM_PlainCopy)->Unit(benchmark::kMillisecond);
     for (const auto& entry : catalog::everyStage()) {
@@ -340,6 +365,10 @@ void registerAll() {
                                      })
             ->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark("UTF-8 mixed column count", BM_CountColumns, true)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("UTF-8 mixed character windows", BM_CountColumns, false)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("UTF-8 mixed FullChain", [](benchmark::State& state) {
         auto head = catalog::fullChain(TextEncoding::Utf8);
         pushText(state, *head, utf8Mixed());

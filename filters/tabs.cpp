@@ -211,8 +211,7 @@ char* TSpacesToTabs::emitCell(char* dst, const char* cell, std::size_t size) {
 }
 
 void TSpacesToTabs::startFile() {
-    cellColumns_ = 0;
-    cut_.clear();
+    heldColumn_ = 0;
     TResolveBackspaces::startFile();
 }
 
@@ -304,145 +303,223 @@ bool TSpacesToTabs::processText(std::string_view chunk) {
     return pass(std::string_view(start, static_cast<std::size_t>(dst - start)));
 }
 
-bool TSpacesToTabs::compressUtf8(std::string_view chunk) {
-    const auto width = static_cast<std::size_t>(spacesPerTab);
-    const auto* p = scan::bytes(chunk.data());
-    const auto* const end = p + chunk.size();
-    // Cells never grow; the slack takes the sixteen-byte stores below.
-    char* const start = outBuffer(heldText.size() + cut_.size() + chunk.size() + 32);
-    char* dst = start;
-    // The output is the input but for the cells whose trailing spaces become
-    // a tab: the input from `copied` on goes out only when such a cell, the
-    // end of the chunk or a cell held from the last chunk needs it.
-    const utf8::Byte* copied = p;
-    const auto copyTo = [&](const utf8::Byte* to) {
+namespace {
+
+// Spaces to tabs in UTF-8 over the text [p, end), whose first byte stands at
+// `column` (modulo the width) of its line; writes it at dst. A cell is full
+// at each multiple of the width, and a full cell ends in a space exactly when
+// a space closes a multiple of the width and the next character takes a
+// column (a line end and the end of the file count too): a combining mark
+// after it keeps the cell open. So the output is the input but for those
+// spaces: each one, with the spaces before it in its cell (at most the
+// width), becomes a tab. Columns are counted a window at a time, and only a
+// window that holds a space closing a cell is looked at byte by byte.
+//
+// `final` says that the text ends for good at `end`. Otherwise the bytes from
+// the returned position on are left undecided: a sequence cut short by the
+// end, and the spaces of the open cell before it, whose fate the next
+// character decides. `column` is then the column of the first of them.
+const utf8::Byte* compressCells(const utf8::Byte* p, const utf8::Byte* const end, bool final,
+                                std::size_t width, std::size_t& column, char*& dst) {
+    using utf8::Byte;
+    const bool powerOfTwo = (width & (width - 1)) == 0;
+    const auto place = [&](std::size_t c) { return powerOfTwo ? c & (width - 1) : c % width; };
+    const Byte* const text = p;
+    const Byte* copied = p;
+    // Writes the text from `copied` to `to`; dst has 32 bytes of slack.
+    const auto copyTo = [&](const Byte* to) {
         const auto size = static_cast<std::size_t>(to - copied);
-        if (size > 0) std::memcpy(dst, copied, size);
+#if defined(__SSE2__)
+        if (size <= 32 && end - copied >= 32) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), utf8::load16(copied));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 16), utf8::load16(copied + 16));
+        } else
+#endif
+            if (size > 0) {
+            std::memcpy(dst, copied, size);
+        }
         dst += size;
         copied = to;
     };
-    // The open cell is heldText followed by the chunk's bytes from `cell` to
-    // p; heldText is empty once the first cell of the chunk is written.
-    const utf8::Byte* cell = p;
-    const auto writeCell = [&](bool full) {
-        if (!heldText.empty()) {
-            heldText.append(reinterpret_cast<const char*>(cell),
-                            static_cast<std::size_t>(p - cell));
-            if (full) {
-                dst = emitCell(dst, heldText.data(), heldText.size());
-            } else {
-                std::memcpy(dst, heldText.data(), heldText.size());
-                dst += heldText.size();
-            }
-            heldText.clear();
-            copied = p;
-        } else if (full && p > cell && p[-1] == ' ') {
-            const utf8::Byte* spaces = p - 1;
-            while (spaces > cell && spaces[-1] == ' ') --spaces;
-            copyTo(spaces);
-            *dst++ = '\t';
-            copied = p;
-        }
-        cell = p;
+    // The spaces [run, space] become a tab.
+    const auto writeTab = [&](const Byte* run, const Byte* space) {
+        copyTo(run);
+        *dst++ = '\t';
+        copied = space + 1;
     };
-    // A character that takes a column closes the full cells before it.
-    const auto closeFullCells = [&](unsigned columns) {
-        if (columns == 0) return;
-        while (cellColumns_ >= width) {
-            writeCell(true);
-            cellColumns_ -= width;
-        }
+    const auto toTab = [&](const Byte* space) {
+        const Byte* run = space;
+        const Byte* const limit =
+            static_cast<std::size_t>(space - text) >= width ? space + 1 - width : text;
+        while (run > limit && run[-1] == ' ') --run;
+        writeTab(run, space);
     };
-    const std::size_t taken =
-        cut_.resume(p, end, [&](const Utf8Step& step, const utf8::Byte* bytes) {
-            const unsigned columns = columnsOf(bytes, step);
-            closeFullCells(columns);
-            heldText.append(reinterpret_cast<const char*>(bytes), step.length);
-            cellColumns_ += columns;
-        });
-    p += taken;
-    cell = copied = p;
-    const auto isLineEnd = [](utf8::Byte c) { return c == '\r' || c == '\n'; };
-    while (p < end) {
-        if (*p < 0x80 && !isLineEnd(*p)) closeFullCells(1);
-        // Whole cells of ASCII text, each with another ASCII byte after it
-        // that closes it: no need to look at each byte on its own.
-        if (cellColumns_ == 0 && cell == p && heldText.empty()) {
-            copyTo(p);
-            while (static_cast<std::size_t>(end - p) > width) {
+    // Whether the character after a space that closes a cell takes a
+    // column (a line end counts): 1 yes, 0 no, -1 not known before the next
+    // chunk. A sequence that a line end cuts short is lone bytes.
+    const auto nextTakesAColumn = [&](const Byte* space) {
+        const Byte* const next = space + 1;
+        if (next == end) return final ? 1 : -1;
+        if (*next < 0x80) return 1;
+        unsigned columns = 0;
+        if (utf8::charColumnsAt(next, end, final, columns) == 0) return -1;
+        return columns != 0 ? 1 : 0;
+    };
+    const auto isLineEnd = [](Byte c) { return c == '\r' || c == '\n'; };
+    column = place(column);
+    const Byte* q = p;
+    // Characters are taken one by one up to and with a lone byte that a
+    // window found.
+    const Byte* byHand = q;
+    while (q < end) {
 #if defined(__SSE2__)
-                if (width < 16 && end - p >= 16) {
-                    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-                    const auto high = static_cast<unsigned>(_mm_movemask_epi8(bytes));
-                    const auto lineEnds = static_cast<unsigned>(_mm_movemask_epi8(
-                        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')),
-                                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')))));
-                    const unsigned cellBits = (1u << width) - 1;
-                    if ((high & (cellBits << 1 | 1u)) != 0 || (lineEnds & cellBits) != 0) break;
-                    const auto spaces = static_cast<unsigned>(
-                        _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '))));
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), bytes);
-                    const unsigned marks = (~spaces & cellBits) << 1 | 1u;
-                    const auto keep = static_cast<std::size_t>(31 - __builtin_clz(marks));
-                    dst[keep] = '\t';
-                    dst += keep + (keep < width ? 1 : 0);
-                    p += width;
+        if (q >= byHand && end - q > static_cast<std::ptrdiff_t>(utf8::kWindow)) {
+            const utf8::Utf8Window w = utf8::utf8Window(q, utf8::kWindow);
+            if (w.length > 0) {
+                byHand = q + w.length + w.byHand;
+                const __m128i v0 = utf8::load16(q);
+                const __m128i v1 = utf8::load16(q + 16);
+                const auto bytesOf = [&](char c) {
+                    const __m128i b = _mm_set1_epi8(c);
+                    return utf8::maskOf(_mm_cmpeq_epi8(v0, b)) | utf8::maskOf(_mm_cmpeq_epi8(v1, b))
+                                                                     << 16;
+                };
+                const unsigned inWindow = utf8::lowBits(w.length);
+                const unsigned spaces = bytesOf(' ') & inWindow;
+                const unsigned lineEnds = (bytesOf('\r') | bytesOf('\n')) & inWindow;
+                // A space closes a cell where the columns up to and with it
+                // reach width - column, and every width more; no character
+                // takes more columns than bytes.
+                if (lineEnds == 0 && (spaces == 0 || width - column > w.length)) {
+                    column = place(column + utf8::windowColumns(q, w).columns);
+                    q += w.length;
                     continue;
                 }
-#endif
-                std::size_t i = 0;
-                while (i < width && p[i] < 0x80 && p[i] != '\r' && p[i] != '\n') ++i;
-                if (i < width || p[width] >= 0x80) break;
-                dst = emitCell(dst, reinterpret_cast<const char*>(p), width);
-                p += width;
+                utf8::WindowPrefix prefix;
+                utf8::windowPrefix(q, w, prefix);
+                const __m128i low = _mm_load_si128(reinterpret_cast<const __m128i*>(prefix.bytes));
+                const __m128i high =
+                    _mm_load_si128(reinterpret_cast<const __m128i*>(prefix.bytes + 16));
+                // The spaces of the stretch of line [from, to) that close a
+                // cell, `before` being the window's columns before `from`.
+                const auto closingIn = [&](unsigned from, unsigned to, unsigned before) {
+                    unsigned closing = 0;
+                    if (powerOfTwo && width <= 128) {
+                        // Byte sums wrap at 256, a multiple of the width.
+                        const __m128i base = _mm_set1_epi8(static_cast<char>(column - before));
+                        const __m128i mask = _mm_set1_epi8(static_cast<char>(width - 1));
+                        const auto atStop = [&](__m128i v) {
+                            return utf8::maskOf(_mm_cmpeq_epi8(
+                                _mm_and_si128(_mm_add_epi8(v, base), mask), _mm_setzero_si128()));
+                        };
+                        closing = atStop(low) | atStop(high) << 16;
+                    } else {
+                        for (std::size_t stop = before + width - column; stop <= before + 32;
+                             stop += width) {
+                            const __m128i b = _mm_set1_epi8(static_cast<char>(stop));
+                            closing |= utf8::maskOf(_mm_cmpeq_epi8(low, b)) |
+                                       utf8::maskOf(_mm_cmpeq_epi8(high, b)) << 16;
+                        }
+                    }
+                    return closing & spaces & utf8::lowBits(to) & ~utf8::lowBits(from);
+                };
+                // The byte after a space starts the next character; after the
+                // window's last byte it has to be looked at.
+                unsigned tabs = 0;
+                unsigned from = 0;
+                for (unsigned rest = lineEnds;; rest &= rest - 1) {
+                    const unsigned to =
+                        rest != 0 ? static_cast<unsigned>(__builtin_ctz(rest)) : w.length;
+                    tabs |= closingIn(from, to, from > 0 ? prefix.bytes[from - 1] : 0);
+                    if (rest == 0) break;
+                    column = 0;
+                    from = to + 1;
+                }
+                tabs &= ~(prefix.zero >> 1);
+                const unsigned last = 1u << (w.length - 1);
+                if ((tabs & last) != 0 && nextTakesAColumn(q + w.length - 1) != 1) tabs &= ~last;
+                for (; tabs != 0; tabs &= tabs - 1) {
+                    // The run of spaces up to the tab's space, from the
+                    // window's masks where it starts inside the window.
+                    const auto at = static_cast<unsigned>(__builtin_ctz(tabs));
+                    const unsigned others = ~spaces & utf8::lowBits(at);
+                    const unsigned start =
+                        others != 0 ? static_cast<unsigned>(32 - __builtin_clz(others)) : 0;
+                    if (at + 1 >= width) {
+                        writeTab(q + std::max<std::size_t>(start, at + 1 - width), q + at);
+                    } else if (start > 0) {
+                        writeTab(q + start, q + at);
+                    } else {
+                        toTab(q + at);
+                    }
+                }
+                column = place(column + prefix.columns - (from > 0 ? prefix.bytes[from - 1] : 0));
+                q += w.length;
+                continue;
             }
-            cell = copied = p;
-            if (p == end) break;
+            byHand = q + w.byHand;
         }
-        const utf8::Byte c = *p;
-        if (isLineEnd(c)) {
-            writeCell(cellColumns_ >= width);
-            cellColumns_ = 0;
-            cell = ++p;
+#endif
+        if (isLineEnd(*q)) {
+            column = 0;
+            ++q;
             continue;
         }
         unsigned columns = 0;
-        const std::size_t length = utf8::charColumnsAt(p, end, false, columns);
+        const std::size_t length = utf8::charColumnsAt(q, end, final, columns);
         if (length == 0) break;  // the next chunk decides
-        closeFullCells(columns);
-        p += length;
-        cellColumns_ += columns;
+        if (*q == ' ' && place(column + 1) == 0 && nextTakesAColumn(q) == 1) toTab(q);
+        column = place(column + columns);
+        q += length;
     }
-    copyTo(cell);
-    heldText.append(reinterpret_cast<const char*>(cell), static_cast<std::size_t>(p - cell));
-    if (p < end) cut_.hold(p, end);
+    const Byte* stop = q;
+    if (!final) {
+        // The spaces of the open cell before the undecided bytes wait with
+        // them.
+        const std::size_t inCell = column == 0 ? width : column;
+        const Byte* held = stop;
+        while (held > copied && static_cast<std::size_t>(stop - held) < inCell && held[-1] == ' ')
+            --held;
+        column = place(column + width - static_cast<std::size_t>(stop - held));
+        stop = held;
+    }
+    copyTo(stop);
+    return stop;
+}
+
+}  // namespace
+
+bool TSpacesToTabs::compressUtf8(std::string_view chunk) {
+    const auto width = static_cast<std::size_t>(spacesPerTab);
+    // The undecided bytes of the last chunk come first.
+    std::string_view text = chunk;
+    if (!heldText.empty()) {
+        joined_.assign(heldText);
+        joined_.append(chunk);
+        heldText.clear();
+        text = joined_;
+    }
+    const auto* const p = scan::bytes(text.data());
+    const auto* const end = p + text.size();
+    // Cells never grow; the slack takes whole 32-byte stores.
+    char* const start = outBuffer(text.size() + 32);
+    char* dst = start;
+    const utf8::Byte* const held = compressCells(p, end, false, width, heldColumn_, dst);
+    heldText.assign(reinterpret_cast<const char*>(held), static_cast<std::size_t>(end - held));
     return pass(std::string_view(start, static_cast<std::size_t>(dst - start)));
 }
 
 bool TSpacesToTabs::endFile() {
     if (encoding != TextEncoding::Utf8) return TResolveBackspaces::endFile();
-    const auto width = static_cast<std::size_t>(spacesPerTab);
     // At the end of the file a character cut short is lone bytes, one column
-    // each; a full cell is written as full.
-    char* const start = outBuffer(heldText.size() + cut_.size() + 1);
+    // each, and a space that closes a cell ends a full one.
+    char* const start = outBuffer(heldText.size() + 32);
     char* dst = start;
-    cut_.finish([&](const Utf8Step&, const utf8::Byte* bytes) {
-        while (cellColumns_ >= width) {
-            dst = emitCell(dst, heldText.data(), heldText.size());
-            heldText.clear();
-            cellColumns_ -= width;
-        }
-        heldText.push_back(static_cast<char>(*bytes));
-        ++cellColumns_;
-    });
-    if (cellColumns_ >= width) {
-        dst = emitCell(dst, heldText.data(), heldText.size());
-    } else {
-        if (!heldText.empty()) std::memcpy(dst, heldText.data(), heldText.size());
-        dst += heldText.size();
-    }
+    const auto* const p = scan::bytes(heldText.data());
+    compressCells(p, p + heldText.size(), true, static_cast<std::size_t>(spacesPerTab), heldColumn_,
+                  dst);
     heldText.clear();
-    cellColumns_ = 0;
+    heldColumn_ = 0;
     const bool written = pass(std::string_view(start, static_cast<std::size_t>(dst - start)));
     next->endFile();
     return written;

@@ -48,8 +48,9 @@ class TTabsToSpaces : public TRemoveANSIcolour {
 // stay with the character they mark: a space with a mark on it is no blank.
 // A wide character that reaches across a tab stop belongs to the cell it
 // starts in, which is then written unchanged, and the next cell is a column
-// short. cellColumns_ counts the columns of the open cell, cut_ holds the
-// bytes of a character the chunk ended inside.
+// short. heldText keeps only what the chunk's end left undecided: a character
+// cut short and the spaces of the open cell before it (at most the width);
+// heldColumn_ is the column, modulo the width, where they begin.
 class TSpacesToTabs : public TResolveBackspaces {
   public:
     TSpacesToTabs(std::unique_ptr<TFilter> next, int spacesPerTab,
@@ -69,8 +70,8 @@ class TSpacesToTabs : public TResolveBackspaces {
     // tab; returns the end of what it wrote.
     static char* emitCell(char* dst, const char* cell, std::size_t size);
 
-    std::size_t cellColumns_ = 0;
-    Utf8Carry cut_;
+    std::size_t heldColumn_ = 0;
+    std::string joined_;  // the held bytes and the next chunk, when there are any
 };
 
 }  // namespace sieveworks

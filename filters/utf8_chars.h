@@ -83,7 +83,11 @@ struct Utf8Window {
     unsigned length = 0;  // bytes taken, up to the last whole character; 0: decode by hand
     unsigned starts = 0;  // the bytes that start a character
     unsigned high = 0;    // the bytes from 0x80 on
-    unsigned byHand = 1;  // with length 0: how many bytes to decode by hand before trying again
+    // How many bytes to decode by hand before trying another window: with
+    // length 0 from the window's start, otherwise after its end (up to and
+    // with the lone byte that ended it).
+    unsigned byHand = 1;
+    unsigned longLeads = 0;  // the characters of three or four bytes
 };
 
 inline unsigned lowBits(unsigned n) { return n >= 32 ? ~0u : (1u << n) - 1; }
@@ -127,20 +131,16 @@ inline unsigned neverWellFormed(const Byte* p) {
     return maskOf(_mm_or_si128(never, outOfRange)) & maskOf(v);
 }
 
-// Needs kWindow + 1 readable bytes at p: the byte after each lead is looked
-// at too.
-inline Utf8Window utf8Window(const Byte* p, unsigned limit) {
+// utf8Window for windows that hold more than ASCII and the common sequences:
+// lone bytes, four-byte sequences, and E0 or ED with their narrower second
+// bytes.
+[[gnu::noinline]] inline Utf8Window utf8WindowOfAnyBytes(const Byte* p, unsigned limit) {
     const __m128i low = load16(p);
     const __m128i high = load16(p + 16);
     const unsigned inLimit = lowBits(limit);
     const unsigned all = maskOf(low) | maskOf(high) << 16;
     Utf8Window w;
     w.high = all & inLimit;
-    if (w.high == 0) {
-        w.length = limit;
-        w.starts = inLimit;
-        return w;
-    }
     // Bits 6, 5 and 4 of every byte, moved up to bit 7 where movemask sees
     // them: a byte from 0x80 on is a continuation without bit 6, a lead of
     // three or more bytes with bit 5, of four with bit 4 too.
@@ -174,6 +174,7 @@ inline Utf8Window utf8Window(const Byte* p, unsigned limit) {
     };
     unsigned cut = 0;
     const unsigned lone = lonesIn(limit, cut);
+    w.byHand = 0;
     if (lone != 0) {
         // Characters that start three bytes or more before the first
         // trouble are whole and well formed.
@@ -183,12 +184,86 @@ inline Utf8Window utf8Window(const Byte* p, unsigned limit) {
             w.byHand = trouble + 1;
             return w;
         }
+        w.byHand = trouble + 1 - cut;
+    }
+    if (cut == 0) {
+        // A sequence that the limit cuts short is all there is.
+        w.high = 0;
+        w.byHand = 1;
+        return w;
     }
     const unsigned taken = lowBits(cut);
     w.length = cut;
     w.starts = ~cont & taken;
     w.high &= taken;
+    w.longLeads = long3 & w.starts & w.high;
     return w;
+}
+
+// Needs kWindow + 1 readable bytes at p: the byte after each lead is looked
+// at too.
+[[gnu::always_inline]] inline Utf8Window utf8Window(const Byte* p, unsigned limit) {
+    const __m128i low = load16(p);
+    const __m128i high = load16(p + 16);
+    const unsigned inLimit = lowBits(limit);
+    const unsigned all = maskOf(low) | maskOf(high) << 16;
+    Utf8Window w;
+    w.high = all & inLimit;
+    if (w.high == 0) {
+        w.length = limit;
+        w.starts = inLimit;
+        w.byHand = 0;
+        return w;
+    }
+    {
+        // Most text holds only sequences of two bytes and of three whose
+        // first byte takes any continuation (not E0 or ED): those are well
+        // formed when the continuations stand exactly where their leads want
+        // them, which a few masks tell.
+        const auto classes = [](__m128i v, unsigned& cont, unsigned& two, unsigned& three) {
+            cont = maskOf(_mm_cmpgt_epi8(signedBytes(0xC0), v));
+            const __m128i twoBytes = _mm_cmpeq_epi8(
+                _mm_min_epu8(_mm_sub_epi8(v, signedBytes(0xC2)), signedBytes(0xDF - 0xC2)),
+                _mm_sub_epi8(v, signedBytes(0xC2)));
+            const __m128i threeBytes = _mm_andnot_si128(
+                _mm_cmpeq_epi8(v, signedBytes(0xED)),
+                _mm_cmpeq_epi8(
+                    _mm_min_epu8(_mm_sub_epi8(v, signedBytes(0xE1)), signedBytes(0xEF - 0xE1)),
+                    _mm_sub_epi8(v, signedBytes(0xE1))));
+            two = maskOf(twoBytes);
+            three = maskOf(threeBytes);
+        };
+        unsigned cont0, two0, three0, cont1, two1, three1;
+        classes(low, cont0, two0, three0);
+        classes(high, cont1, two1, three1);
+        const unsigned cont = (cont0 | cont1 << 16) & inLimit;
+        unsigned two = (two0 | two1 << 16) & inLimit;
+        unsigned three = (three0 | three1 << 16) & inLimit;
+        if ((w.high & ~(cont | two | three)) == 0) {
+            const auto expect = [&] {
+                return (std::uint64_t{two} | three) << 1 | std::uint64_t{three} << 2;
+            };
+            unsigned cut = limit;
+            if (expect() >> limit != 0) {
+                // Only the last character can reach past the limit; it is
+                // left out.
+                cut = static_cast<unsigned>(31 - __builtin_clz(two | three));
+                two &= lowBits(cut);
+                three &= lowBits(cut);
+            }
+            const unsigned taken = lowBits(cut);
+            const std::uint64_t expected = expect();
+            if (cut > 0 && expected >> cut == 0 && (cont & taken) == expected) {
+                w.length = cut;
+                w.starts = ~cont & taken;
+                w.high &= taken;
+                w.longLeads = three;
+                w.byHand = 0;
+                return w;
+            }
+        }
+    }
+    return utf8WindowOfAnyBytes(p, limit);
 }
 #else
 inline Utf8Window utf8Window(const Byte*, unsigned) { return {}; }

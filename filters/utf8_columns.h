@@ -2,7 +2,10 @@
 // a character takes the columns platform/char_width.h gives it, a lone byte
 // one. Well-formed text of ASCII, Latin, Greek, Cyrillic, box-drawing and
 // CJK characters is counted a window (32 bytes) at a time from the bytes
-// alone; only other characters are decoded and looked up one by one.
+// alone; only other characters are decoded and looked up one by one. A
+// window's running sums (windowPrefix) tell at once which of its bytes reach
+// a given column, which is how spaces to tabs finds the spaces that close a
+// cell and word wrap the character that goes past the width.
 #pragma once
 
 #include <algorithm>
@@ -44,6 +47,17 @@ inline constexpr ColumnRange kColumnRanges[] = {
     {0xEB, 0x80, 0xBF, 2}, {0xEC, 0x80, 0xBF, 2},  // Hangul
     {0xED, 0x80, 0x9D, 2},
 };
+
+// CJK punctuation, hiragana and the first fullwidth forms: two columns
+// unless the third byte is in one of kThirdByteExceptions, which are looked
+// up. The table test holds these to the generated table too.
+inline constexpr ColumnRange kWideUnlessThirdByte[] = {{0xE3, 0x80, 0x82, 2},
+                                                       {0xEF, 0xBC, 0xBC, 2}};
+struct ByteRange {
+    std::uint8_t low, high;
+};
+inline constexpr ByteRange kThirdByteExceptions[] = {
+    {0x80, 0x80}, {0x97, 0x9A}, {0xAA, 0xAD}, {0xBF, 0xBF}};
 
 // The columns of every character with a given first byte where the ranges
 // above cover all of its second bytes; kLookUp where the table must say.
@@ -108,51 +122,100 @@ inline constexpr std::array<std::uint8_t, 64> kTaken = [] {
     return t;
 }();
 
-// From the first two bytes alone (kColumnRanges): a combining mark
-// (U+0300-U+033F), one column for Latin, Greek, Cyrillic and box drawing,
-// two for CJK ideographs, katakana and Hangul syllables. Every other
-// character is looked up.
-inline WindowColumns windowColumns(const Byte* p, const Utf8Window& w) {
-    WindowColumns c;
-    if (w.high == 0) {
-        c.columns = w.length;
-        return c;
-    }
+// The classes of a window's characters from their first two bytes
+// (kColumnRanges): a combining mark (U+0300-U+033F), one column for Latin,
+// Greek, Cyrillic and box drawing, two for CJK ideographs, katakana and
+// Hangul syllables; and from the third as well for CJK punctuation, hiragana
+// and fullwidth forms (kWideUnlessThirdByte). Every other character is marked
+// for looking up. perByte
+// holds each lead byte's columns so far (1, 2 for wide, 0 for a mark, 1 for
+// one to look up), continuation bytes and bytes past the window 0.
+struct WindowClasses {
+    WindowColumns masks;
+    __m128i perByte[2];
+};
+
+// Long: the window holds characters of three or four bytes; Two: of two.
+// What a window lacks is not looked for.
+template <bool Long, bool Two>
+[[gnu::always_inline]] inline WindowClasses classifyWindowOf(const Byte* p, const Utf8Window& w) {
+    WindowClasses k;
+    WindowColumns& c = k.masks;
     const auto* const taken = kTaken.data() + 32 - w.length;
-    __m128i sum = _mm_setzero_si128();
     unsigned one = 0;
     for (unsigned half = 0; half < 2; ++half) {
         const __m128i v = load16(p + 16 * half);
         const __m128i next = load16(p + 16 * half + 1);
-        const __m128i cont = _mm_cmpeq_epi8(_mm_and_si128(v, signedBytes(0xC0)), signedBytes(0x80));
+        // Where `lead` stands, the next byte is a continuation (80-BF, the
+        // lowest signed values), so one signed comparison bounds it.
         const auto pair = [&](int lead, int low, int high) {
-            return _mm_and_si128(_mm_cmpeq_epi8(v, signedBytes(lead)),
-                                 bytesInRange(next, low, high));
+            __m128i second = _mm_cmpeq_epi8(v, signedBytes(lead));
+            if (low > 0x80)
+                second = _mm_and_si128(second, _mm_cmpgt_epi8(next, signedBytes(low - 1)));
+            if (high < 0xBF)
+                second = _mm_and_si128(second, _mm_cmpgt_epi8(signedBytes(high + 1), next));
+            return second;
         };
-        const __m128i wide = _mm_or_si128(
-            _mm_or_si128(_mm_or_si128(bytesInRange(v, 0xE5, 0xE9), bytesInRange(v, 0xEB, 0xEC)),
-                         _mm_or_si128(pair(0xE4, 0x80, 0xB6), pair(0xE4, 0xB8, 0xBF))),
-            _mm_or_si128(_mm_or_si128(pair(0xEA, 0xB0, 0xBF), pair(0xED, 0x80, 0x9D)),
-                         pair(0xE3, 0x83, 0x83)));
-        const __m128i zero = _mm_cmpeq_epi8(v, signedBytes(0xCC));
-        // One column for every character, one more if it is wide, one less
-        // if it is a mark: 0, 1 or 2 per byte, added up by psadbw.
-        const __m128i ones = _mm_set1_epi8(1);
-        const __m128i perByte = _mm_and_si128(
-            _mm_sub_epi8(_mm_add_epi8(_mm_andnot_si128(cont, ones), _mm_and_si128(wide, ones)),
-                         _mm_and_si128(zero, ones)),
-            load16(taken + 16 * half));
-        sum = _mm_add_epi64(sum, _mm_sad_epu8(perByte, _mm_setzero_si128()));
-        c.wide |= maskOf(wide) << 16 * half;
-        c.zero |= maskOf(zero) << 16 * half;
-        one |= maskOf(_mm_or_si128(
-                   _mm_or_si128(bytesInRange(v, 0xC3, 0xCB), bytesInRange(v, 0xCE, 0xD1)),
-                   pair(0xE2, 0x94, 0x96)))
-               << 16 * half;
+        __m128i wide = _mm_setzero_si128();
+        __m128i zero = _mm_setzero_si128();
+        if constexpr (Long) {
+            // The window may read only one byte past itself; a character
+            // that starts at its last byte is not whole in it anyway.
+            const __m128i third = half == 0 ? load16(p + 2) : _mm_srli_si128(load16(p + 17), 1);
+            const __m128i byThird = _mm_andnot_si128(
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(third, signedBytes(0x80)),
+                                          bytesInRange(third, 0x97, 0x9A)),
+                             _mm_or_si128(bytesInRange(third, 0xAA, 0xAD),
+                                          _mm_cmpeq_epi8(third, signedBytes(0xBF)))),
+                _mm_or_si128(pair(0xE3, 0x80, 0x82), pair(0xEF, 0xBC, 0xBC)));
+            // E4 but U+4DC0-U+4DFF (E4 B7).
+            const __m128i e4 = _mm_andnot_si128(_mm_cmpeq_epi8(next, signedBytes(0xB7)),
+                                                _mm_cmpeq_epi8(v, signedBytes(0xE4)));
+            wide = _mm_or_si128(
+                _mm_or_si128(_mm_or_si128(bytesInRange(v, 0xE5, 0xE9), bytesInRange(v, 0xEB, 0xEC)),
+                             _mm_or_si128(e4, pair(0xE3, 0x83, 0x83))),
+                _mm_or_si128(_mm_or_si128(pair(0xEA, 0xB0, 0xBF), pair(0xED, 0x80, 0x9D)),
+                             byThird));
+            one |= maskOf(pair(0xE2, 0x94, 0x96)) << 16 * half;
+        }
+        if constexpr (Two) {
+            zero = _mm_cmpeq_epi8(v, signedBytes(0xCC));
+            one |= maskOf(_mm_or_si128(bytesInRange(v, 0xC3, 0xCB), bytesInRange(v, 0xCE, 0xD1)))
+                   << 16 * half;
+        }
+        // One column for every character (every byte but a continuation),
+        // one more if it is wide, one less if it is a mark: 0, 1 or 2 per
+        // byte. The masks are -1 where they hold.
+        const __m128i first = _mm_and_si128(_mm_cmpgt_epi8(v, signedBytes(0xBF)), _mm_set1_epi8(1));
+        k.perByte[half] =
+            _mm_and_si128(_mm_add_epi8(_mm_sub_epi8(first, wide), zero), load16(taken + 16 * half));
+        if constexpr (Long) c.wide |= maskOf(wide) << 16 * half;
+        if constexpr (Two) c.zero |= maskOf(zero) << 16 * half;
     }
     c.wide &= w.starts;
     c.zero &= w.starts;
     c.lookUp = w.starts & w.high & ~(c.wide | c.zero | one);
+    return k;
+}
+
+[[gnu::always_inline]] inline WindowClasses classifyWindow(const Byte* p, const Utf8Window& w) {
+    const bool two = (w.high & w.starts & ~w.longLeads) != 0;
+    if (w.longLeads == 0) return classifyWindowOf<false, true>(p, w);
+    return two ? classifyWindowOf<true, true>(p, w) : classifyWindowOf<true, false>(p, w);
+}
+
+// The columns of the window's characters: the known ones added up by psadbw,
+// the others looked up.
+[[gnu::always_inline]] inline WindowColumns windowColumns(const Byte* p, const Utf8Window& w) {
+    if (w.high == 0) {
+        WindowColumns c;
+        c.columns = w.length;
+        return c;
+    }
+    WindowClasses k = classifyWindow(p, w);
+    const __m128i sum = _mm_add_epi64(_mm_sad_epu8(k.perByte[0], _mm_setzero_si128()),
+                                      _mm_sad_epu8(k.perByte[1], _mm_setzero_si128()));
+    WindowColumns& c = k.masks;
     c.columns = static_cast<unsigned>(_mm_cvtsi128_si32(sum) +
                                       _mm_cvtsi128_si32(_mm_unpackhi_epi64(sum, sum)));
     for (unsigned rest = c.lookUp; rest != 0; rest &= rest - 1) {
@@ -160,12 +223,75 @@ inline WindowColumns windowColumns(const Byte* p, const Utf8Window& w) {
     }
     return c;
 }
+
+// A window's columns byte by byte: bytes[i] is the columns of the characters
+// that start at or before byte i, so a character's continuation bytes repeat
+// the figure of its first byte, and bytes from w.length on hold the total.
+// zero marks the characters that take no column.
+struct WindowPrefix {
+    alignas(16) std::uint8_t bytes[32];
+    unsigned columns = 0;
+    unsigned zero = 0;
+};
+
+[[gnu::always_inline]] inline void windowPrefix(const Byte* p, const Utf8Window& w,
+                                                WindowPrefix& prefix) {
+    __m128i low, high;
+    if (w.high == 0) {
+        // ASCII: byte i closes column i + 1.
+        const __m128i iota = _mm_setr_epi8(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
+        const __m128i length = _mm_set1_epi8(static_cast<char>(w.length));
+        low = _mm_min_epu8(iota, length);
+        high = _mm_min_epu8(_mm_add_epi8(iota, _mm_set1_epi8(16)), length);
+        prefix.zero = 0;
+    } else {
+        WindowClasses k = classifyWindow(p, w);
+        prefix.zero = k.masks.zero;
+        if (k.masks.lookUp != 0) {
+            _mm_store_si128(reinterpret_cast<__m128i*>(prefix.bytes), k.perByte[0]);
+            _mm_store_si128(reinterpret_cast<__m128i*>(prefix.bytes + 16), k.perByte[1]);
+            for (unsigned rest = k.masks.lookUp; rest != 0; rest &= rest - 1) {
+                const auto at = static_cast<unsigned>(__builtin_ctz(rest));
+                const unsigned columns = charColumns(decodeSequence(p + at));
+                prefix.bytes[at] = static_cast<std::uint8_t>(columns);
+                if (columns == 0) prefix.zero |= 1u << at;
+            }
+            k.perByte[0] = _mm_load_si128(reinterpret_cast<const __m128i*>(prefix.bytes));
+            k.perByte[1] = _mm_load_si128(reinterpret_cast<const __m128i*>(prefix.bytes + 16));
+        }
+        // Running sums in four doubling steps, the second half on top of the
+        // first's total.
+        low = k.perByte[0];
+        high = k.perByte[1];
+        low = _mm_add_epi8(low, _mm_slli_si128(low, 1));
+        high = _mm_add_epi8(high, _mm_slli_si128(high, 1));
+        low = _mm_add_epi8(low, _mm_slli_si128(low, 2));
+        high = _mm_add_epi8(high, _mm_slli_si128(high, 2));
+        low = _mm_add_epi8(low, _mm_slli_si128(low, 4));
+        high = _mm_add_epi8(high, _mm_slli_si128(high, 4));
+        low = _mm_add_epi8(low, _mm_slli_si128(low, 8));
+        high = _mm_add_epi8(high, _mm_slli_si128(high, 8));
+        const __m128i lowTotal =
+            _mm_shuffle_epi32(_mm_shufflehi_epi16(_mm_unpackhi_epi8(low, low), 0xFF), 0xFF);
+        high = _mm_add_epi8(high, lowTotal);
+    }
+    _mm_store_si128(reinterpret_cast<__m128i*>(prefix.bytes), low);
+    _mm_store_si128(reinterpret_cast<__m128i*>(prefix.bytes + 16), high);
+    prefix.columns = static_cast<unsigned>(_mm_extract_epi16(high, 7)) >> 8;
+}
 #else
+// Without SSE2 utf8Window takes no window, so these are never reached.
 inline WindowColumns windowColumns(const Byte*, const Utf8Window& w) {
     WindowColumns c;
     c.columns = w.length;
     return c;
 }
+struct WindowPrefix {
+    std::uint8_t bytes[32];
+    unsigned columns = 0;
+    unsigned zero = 0;
+};
+inline void windowPrefix(const Byte*, const Utf8Window&, WindowPrefix& prefix) { prefix = {}; }
 #endif
 
 // The columns of the window's characters that start at the given bits.
@@ -185,8 +311,8 @@ inline unsigned columnsIn(const Byte* p, const Utf8Window& w, const WindowColumn
 // Bytes up to bufferEnd (not before end) may be read.
 inline const Byte* addColumns(const Byte* p, const Byte* const end, const Byte* const bufferEnd,
                               bool final, std::size_t& columns) {
-    // After a window that held lone bytes, characters are taken one by one
-    // up to its end.
+    // Characters are taken one by one up to and with a lone byte that a
+    // window found.
     const Byte* byHand = p;
     while (p < end) {
         if (p >= byHand && bufferEnd - p > kWindow) {
@@ -194,6 +320,7 @@ inline const Byte* addColumns(const Byte* p, const Byte* const end, const Byte* 
                 utf8Window(p, static_cast<unsigned>(std::min<std::ptrdiff_t>(kWindow, end - p)));
             if (w.length > 0) {
                 columns += windowColumns(p, w).columns;
+                byHand = p + w.length + w.byHand;
                 p += w.length;
                 continue;
             }

@@ -48,11 +48,100 @@ char* putBytes(char* dst, const Byte* from, const Byte* to) {
 // that nothing after `end` can finish a character, so a sequence cut short
 // there is lone bytes; otherwise the walk stops in front of it. Returns where
 // the walk stopped. The line never holds more than `width` columns between
-// characters.
-const Byte* wrapWalk(PendingLine& line, const Byte* q, const Byte* const end, bool final,
-                     std::size_t width, char*& dst) {
+// characters. Bytes up to bufferEnd (not before end) may be read.
+const Byte* wrapWalk(PendingLine& line, const Byte* q, const Byte* const end,
+                     const Byte* const bufferEnd, bool final, std::size_t width, char*& dst) {
+    // Puts the character [charStart, after) of charCols columns on the line
+    // and breaks the line as often as it then reaches past the width.
+    const auto put = [&](const Byte* charStart, const Byte* after, std::size_t charCols) {
+        line.columns += charCols;
+        if (*charStart == ' ') {
+            line.space = after;
+            line.spaceColumns = line.columns;
+        }
+        while (line.columns > width) {
+            // Everything before this character fits, so without a space the
+            // line breaks in front of it; a character wider than the line by
+            // itself gets a line of its own.
+            const Byte* cut = after;
+            std::size_t cutColumns = line.columns;
+            if (line.space) {
+                cut = line.space;
+                cutColumns = line.spaceColumns;
+            } else if (charStart > line.start) {
+                cut = charStart;
+                cutColumns = line.columns - charCols;
+            }
+            dst = putBytes(dst, line.start, cut);
+            dst[0] = '\r';
+            dst[1] = '\n';
+            dst += 2;
+            line.start = cut;
+            line.columns -= cutColumns;
+            line.space = nullptr;
+            line.spaceColumns = 0;
+        }
+    };
+    // Characters are taken one by one up to and with a lone byte that a
+    // window found.
+    const Byte* byHand = q;
     while (q < end) {
 #if defined(__SSE2__)
+        if (q >= byHand && bufferEnd - q > static_cast<std::ptrdiff_t>(utf8::kWindow)) {
+            const utf8::Utf8Window w = utf8::utf8Window(
+                q, static_cast<unsigned>(std::min<std::ptrdiff_t>(utf8::kWindow, end - q)));
+            if (w.length > 0) {
+                // The columns up to each byte of the window tell at once how
+                // many of its characters still fit on the line and where its
+                // last space among them is; only the character that goes
+                // past the width is put on by itself, and the window goes on
+                // after it.
+                utf8::WindowPrefix prefix;
+                utf8::windowPrefix(q, w, prefix);
+                const __m128i blank = _mm_set1_epi8(' ');
+                const unsigned spaces = utf8::maskOf(_mm_cmpeq_epi8(utf8::load16(q), blank)) |
+                                        utf8::maskOf(_mm_cmpeq_epi8(utf8::load16(q + 16), blank))
+                                            << 16;
+                const unsigned inWindow = utf8::lowBits(w.length);
+                unsigned from = 0;     // the first byte not yet on the line
+                unsigned counted = 0;  // the window's columns before it
+                while (true) {
+                    const __m128i limit = _mm_set1_epi8(static_cast<char>(
+                        std::min<std::size_t>(counted + width - line.columns, 255)));
+                    const auto over = [&](const std::uint8_t* at) {
+                        const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(at));
+                        return ~utf8::maskOf(_mm_cmpeq_epi8(_mm_min_epu8(v, limit), v));
+                    };
+                    const unsigned past =
+                        ((over(prefix.bytes) & 0xFFFFu) | over(prefix.bytes + 16) << 16) &
+                        inWindow & ~utf8::lowBits(from);
+                    const unsigned stop =
+                        past != 0 ? static_cast<unsigned>(__builtin_ctz(past)) : w.length;
+                    if (stop > from) {
+                        const unsigned taken = spaces & utf8::lowBits(stop) & ~utf8::lowBits(from);
+                        if (taken != 0) {
+                            const auto last = static_cast<unsigned>(31 - __builtin_clz(taken));
+                            line.space = q + last + 1;
+                            line.spaceColumns = line.columns + prefix.bytes[last] - counted;
+                        }
+                        line.columns += prefix.bytes[stop - 1] - counted;
+                        counted = prefix.bytes[stop - 1];
+                    }
+                    if (stop == w.length) break;
+                    const unsigned later = w.starts & inWindow & ~utf8::lowBits(stop + 1);
+                    const unsigned after =
+                        later != 0 ? static_cast<unsigned>(__builtin_ctz(later)) : w.length;
+                    put(q + stop, q + after, prefix.bytes[stop] - counted);
+                    counted = prefix.bytes[stop];
+                    from = after;
+                    if (from == w.length) break;
+                }
+                byHand = q + w.length + w.byHand;
+                q += w.length;
+                continue;
+            }
+            byHand = q + w.byHand;
+        }
         // The ASCII bytes at q that still fit on the line, sixteen at a time.
         if (*q < 0x80 && end - q >= 16) {
             const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
@@ -78,36 +167,8 @@ const Byte* wrapWalk(PendingLine& line, const Byte* q, const Byte* const end, bo
         unsigned columns = 0;
         const std::size_t length = utf8::charColumnsAt(q, end, final, columns);
         if (length == 0) break;
-        const Byte* const charStart = q;
-        const std::size_t charCols = columns;
+        put(q, q + length, columns);
         q += length;
-        line.columns += charCols;
-        if (*charStart == ' ') {
-            line.space = q;
-            line.spaceColumns = line.columns;
-        }
-        while (line.columns > width) {
-            // Everything before this character fits, so without a space the
-            // line breaks in front of it; a character wider than the line by
-            // itself gets a line of its own.
-            const Byte* cut = q;
-            std::size_t cutColumns = line.columns;
-            if (line.space) {
-                cut = line.space;
-                cutColumns = line.spaceColumns;
-            } else if (charStart > line.start) {
-                cut = charStart;
-                cutColumns = line.columns - charCols;
-            }
-            dst = putBytes(dst, line.start, cut);
-            dst[0] = '\r';
-            dst[1] = '\n';
-            dst += 2;
-            line.start = cut;
-            line.columns -= cutColumns;
-            line.space = nullptr;
-            line.spaceColumns = 0;
-        }
     }
     return q;
 }
@@ -221,7 +282,8 @@ bool TWordWrap::wrapUtf8(std::string_view chunk) {
         PendingLine line{base, heldColumns_, heldSpace_ ? base + heldSpace_ : nullptr,
                          heldSpaceColumns_};
         const bool ends = lineEnd < end;
-        const Byte* const stop = wrapWalk(line, base + walked, joinedEnd, ends, width, dst);
+        const Byte* const stop =
+            wrapWalk(line, base + walked, joinedEnd, joinedEnd, ends, width, dst);
         if (!ends) {
             holdLine(line, stop, joinedEnd);
             const auto keep = static_cast<std::size_t>(stop - line.start);
@@ -260,7 +322,7 @@ bool TWordWrap::wrapUtf8(std::string_view chunk) {
             continue;
         }
         PendingLine line{p, 0, nullptr, 0};
-        const Byte* const stop = wrapWalk(line, p, lineEnd, ends, width, dst);
+        const Byte* const stop = wrapWalk(line, p, lineEnd, end, ends, width, dst);
         if (!ends) {
             holdLine(line, stop, end);
             heldText.assign(reinterpret_cast<const char*>(line.start),
@@ -290,7 +352,8 @@ bool TWordWrap::endFile() {
     const Byte* const joinedEnd = base + heldText.size();
     PendingLine line{base, heldColumns_, heldSpace_ ? base + heldSpace_ : nullptr,
                      heldSpaceColumns_};
-    wrapWalk(line, base + walked, joinedEnd, true, static_cast<std::size_t>(columnWidth), dst);
+    wrapWalk(line, base + walked, joinedEnd, joinedEnd, true, static_cast<std::size_t>(columnWidth),
+             dst);
     dst = putBytes(dst, line.start, joinedEnd);
     clearHeldLine();
     const bool written = pass(std::string_view(start, static_cast<std::size_t>(dst - start)));

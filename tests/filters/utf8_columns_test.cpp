@@ -31,6 +31,24 @@ TEST(Utf8Columns, RangesKnownByTheirFirstBytesMatchTheTable) {
     }
 }
 
+TEST(Utf8Columns, RangesKnownByTheirThirdBytesMatchTheTable) {
+    for (const auto& range : utf8::kWideUnlessThirdByte) {
+        for (unsigned second = range.lowSecond; second <= range.highSecond; ++second) {
+            for (unsigned third = 0x80; third <= 0xBF; ++third) {
+                const bool exception = std::any_of(
+                    std::begin(utf8::kThirdByteExceptions), std::end(utf8::kThirdByteExceptions),
+                    [&](const utf8::ByteRange& r) { return third >= r.low && third <= r.high; });
+                if (exception) continue;
+                const Byte bytes[3] = {range.lead, static_cast<Byte>(second),
+                                       static_cast<Byte>(third)};
+                const Utf8Step step = utf8Step(bytes, bytes + 3);
+                EXPECT_EQ(charColumns(step.codePoint), range.columns)
+                    << "U+" << std::hex << static_cast<unsigned>(step.codePoint);
+            }
+        }
+    }
+}
+
 // Bytes that make windows hard: every length of character, every lone byte
 // and every boundary case of well-formedness.
 std::string trickyBytes(std::mt19937& rng, std::size_t length) {
@@ -45,7 +63,15 @@ std::string trickyBytes(std::mt19937& rng, std::size_t length) {
         "\xE4\xB8\xAD",
         "\xE4\xB7\x80",  // U+4DC0, one column
         "\xE3\x83\xBC",
-        "\xE3\x81\x80",  // katakana, U+3040
+        "\xE3\x81\x80",  // U+3040, one column among hiragana
+        "\xE3\x81\xAE",  // hiragana
+        "\xE3\x80\x82",  // ideographic full stop
+        "\xE3\x80\xAA",  // U+302A, a mark among CJK punctuation
+        "\xE3\x80\xBF",  // U+303F, one column
+        "\xE3\x82\x99",  // a combining sound mark
+        "\xE3\x82\x97",  // U+3097, unassigned, one column
+        "\xEF\xBC\x8C",  // fullwidth comma
+        "\xEF\xBC\x80",  // U+FF00, one column
         "\xEA\xB0\x80",
         "\xED\x9E\xA3",  // Hangul syllables
         "\xED\x9F\xBF",
@@ -88,7 +114,8 @@ TEST(Utf8Columns, WindowsAgreeWithDecodingCharacterByCharacter) {
         bool clean = true;
         for (unsigned at = 0; at < limit;) {
             const Utf8Step step = utf8Step(p + at, p + text.size());
-            clean = clean && !(step.lone && step.codePoint >= 0x80) && at + step.length <= limit;
+            clean = clean && step.length != 0 && !(step.lone && step.codePoint >= 0x80) &&
+                    at + step.length <= limit;
             at += static_cast<unsigned>(std::max<std::size_t>(step.length, 1));
         }
         if (clean) {
