@@ -12,8 +12,7 @@
 
 #include "app/command_line_host.h"
 #include "app/main_window_model.h"
-#include "filterlist/memory_panels.h"
-#include "run/call_queue.h"
+#include "bench/quiet_front_end.h"
 #include "run/command_line.h"
 
 namespace sieveworks {
@@ -23,58 +22,6 @@ std::size_t fromEnvironment(const char* name, std::size_t fallback) {
     const char* value = std::getenv(name);
     return value && *value ? std::strtoull(value, nullptr, 10) : fallback;
 }
-
-// A main window that shows nothing, as the console program's does.
-class QuietFrontEnd final : public WindowView,
-                            public FilterListView,
-                            public FileListView,
-                            public MessageBoxes,
-                            public StatusLine,
-                            public FileDialogs,
-                            public RunWindow {
-  public:
-    FrontEnd frontEnd() { return {*this, *this, *this, panels_, *this, *this, *this, *this}; }
-
-    void setTitle(const std::string&) override {}
-    void showButtons(const ButtonStates&) override {}
-    void showPage(Page) override {}
-    void showWildcardText(const std::string&) override {}
-    void showOptions(const FileOptions&) override {}
-    void bringToUser() override {}
-    void rebuildUserDefinedMenu() override {}
-    void requestQuit() override {}
-    void lineInserted(int, const std::string&) override {}
-    void lineRemoved(int) override {}
-    void lineTextChanged(int, const std::string&) override {}
-    void selectionChanged(int) override {}
-    void itemAppended(const std::string&) override {}
-    void itemRemoved(int) override {}
-    void cleared() override {}
-    void showError(const std::string& message) override { errors += message + "\n"; }
-    Answer ask(BoxKind, const std::string&) override { return Answer::No; }
-    void setStatusText(const std::string&) override {}
-    void reportProblem(const Problem& problem) override { errors += problem.message + "\n"; }
-    std::optional<std::vector<std::string>> openFiles(const FileDialogSetup&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> saveFile(const FileDialogSetup&) override { return std::nullopt; }
-    void invoke(const std::function<void()>& call) override { queue_.invoke(call); }
-    void post(std::function<void()> call) override { queue_.post(std::move(call)); }
-    ProgressView& createProgressView(ProcessingThread&) override { std::abort(); }
-    Answer askUser(const std::string&) override { return Answer::No; }
-    void statusBarText(const std::string&) override {}
-    void beginClipboardRun() override {}
-    void endClipboardRun() override {}
-    void reduceThreadcount(ProcessingThread&) override {}
-    Clipboard& clipboard() override { return clipboard_; }
-
-    std::string errors;
-
-  private:
-    CallQueue queue_;
-    MemoryPanels panels_;
-    MemoryClipboard clipboard_;
-};
 
 class ListFixture {
   public:

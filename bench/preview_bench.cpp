@@ -13,69 +13,17 @@
 #include <string>
 
 #include "app/preview_model.h"
+#include "bench/quiet_front_end.h"
 #include "filterlist/description_object.h"
 #include "filterlist/entry_kinds.h"
 #include "filterlist/eol_object.h"
 #include "filterlist/line_number_object.h"
-#include "filterlist/memory_panels.h"
 #include "filterlist/number_object.h"
 #include "filterlist/search_object.h"
 #include "filterlist/string_object.h"
-#include "run/call_queue.h"
 
 namespace sieveworks {
 namespace {
-
-// A main window that shows nothing, whose window thread is the benchmark's.
-class QuietFrontEnd final : public WindowView,
-                            public FilterListView,
-                            public FileListView,
-                            public MessageBoxes,
-                            public StatusLine,
-                            public FileDialogs,
-                            public RunWindow {
-  public:
-    FrontEnd frontEnd() { return {*this, *this, *this, panels, *this, *this, *this, *this}; }
-
-    void setTitle(const std::string&) override {}
-    void showButtons(const ButtonStates&) override {}
-    void showPage(Page) override {}
-    void showWildcardText(const std::string&) override {}
-    void showOptions(const FileOptions&) override {}
-    void bringToUser() override {}
-    void rebuildUserDefinedMenu() override {}
-    void requestQuit() override {}
-    void lineInserted(int, const std::string&) override {}
-    void lineRemoved(int) override {}
-    void lineTextChanged(int, const std::string&) override {}
-    void selectionChanged(int) override {}
-    void itemAppended(const std::string&) override {}
-    void itemRemoved(int) override {}
-    void cleared() override {}
-    void showError(const std::string&) override {}
-    Answer ask(BoxKind, const std::string&) override { return Answer::No; }
-    void setStatusText(const std::string&) override {}
-    std::optional<std::vector<std::string>> openFiles(const FileDialogSetup&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> saveFile(const FileDialogSetup&) override { return std::nullopt; }
-    void invoke(const std::function<void()>& call) override { queue.invoke(call); }
-    void post(std::function<void()> call) override { queue.post(std::move(call)); }
-    ProgressView& createProgressView(ProcessingThread&) override { std::abort(); }
-    Answer askUser(const std::string&) override { return Answer::No; }
-    void statusBarText(const std::string&) override {}
-    void beginClipboardRun() override {}
-    void endClipboardRun() override {}
-    void reduceThreadcount(ProcessingThread&) override {}
-    void reportProblem(const Problem&) override {}
-    Clipboard& clipboard() override { return clipboard_; }
-
-    CallQueue queue;
-    MemoryPanels panels;
-
-  private:
-    MemoryClipboard clipboard_;
-};
 
 std::string sampleText() {
     std::string text;

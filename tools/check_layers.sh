@@ -3,7 +3,8 @@
 #   platform < filters < settings < filterlist < run < app < cli, ui
 # A folder may include its own headers and those of the folders below it,
 # never those above it or beside it (cli and ui stand side by side). Only ui/
-# includes Qt. tests/ and bench/ may include anything.
+# includes Qt. tests/ may include anything; bench/ anything but Qt, since the
+# benchmarks build without it (a driver that needs Qt lives in ui/).
 # Exits 1 and names every offending line when a rule is broken.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -53,6 +54,11 @@ for folder in "${layers[@]}"; do
         fi
     done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include' "$folder" --include='*.h' --include='*.cpp' || true)
 done
+
+while IFS= read -r hit; do
+    [ -n "$hit" ] && fail "bench includes Qt: $hit"
+done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(Q[A-Za-z]*|qt[a-z]*)[/>]' bench \
+    --include='*.h' --include='*.cpp' || true)
 
 if [ "$failures" -gt 0 ]; then
     echo "check_layers: $failures include(s) break the layering" >&2
