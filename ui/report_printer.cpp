@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "platform/text_encoding.h"
 #include "ui/qt_text.h"
 #include "ui/report_layout.h"
 
@@ -53,9 +54,7 @@ std::string printFailureMessage(const QPrinter& printer, PrintFailure failure, i
 QStringList reportToQt(const std::vector<std::string>& lines, TextEncoding encoding) {
     QStringList shown;
     for (const std::string& line : lines) {
-        // Only well-formed UTF-8 comes back unchanged from a round trip.
-        QString asUtf8 = toQt(line);
-        shown.push_back(fromQt(asUtf8) == line ? std::move(asUtf8) : textToQt(line, encoding));
+        shown.push_back(isWellFormedUtf8(line) ? toQt(line) : textToQt(line, encoding));
     }
     return shown;
 }
