@@ -34,6 +34,7 @@
 # another build.
 set -euo pipefail
 cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.."
+BENCH=$PWD/bench
 
 ONLY=
 if [ "${1:-}" = --only ]; then
@@ -80,28 +81,7 @@ wanted() { [ -z "$ONLY" ] || [ "$ONLY" = "$1" ]; }
 made_files=$FILES
 wanted tree || made_files=0
 echo "Generating $made_files files and a $MIB MiB file" >&2
-python3 - "$work/master" "$made_files" "$work/big.master" "$MIB" <<'PY'
-import os, random, sys
-root, files, big, mib = sys.argv[1], int(sys.argv[2]), sys.argv[3], int(sys.argv[4])
-rng = random.Random(1)
-words = "the quick brown fox jumps over a lazy dog text line file tree".split()
-def lines(size):
-    out, total = [], 0
-    while total < size:
-        line = " ".join(rng.choice(words) for _ in range(rng.randint(1, 12))) + "\r\n"
-        out.append(line)
-        total += len(line)
-    return "".join(out)
-for i in range(files):
-    folder = os.path.join(root, "d%02d" % (i % 100))
-    os.makedirs(folder, exist_ok=True)
-    with open(os.path.join(folder, "f%05d.txt" % i), "w", newline="") as f:
-        f.write(lines(rng.randint(200, 4000)))
-block = lines(1 << 20)
-with open(big, "w", newline="") as f:
-    for _ in range(mib):
-        f.write(block)
-PY
+python3 "$BENCH/make_tree.py" "$work/master" "$made_files" "$work/big.master" "$MIB"
 
 # Runs of a job: "label|prepare|command", the commands as shell text with
 # $CLI, $tree, $big, $copy and $out.

@@ -14,6 +14,7 @@
 # target of 1.1. SIEVEWORKS_CLI and WINDOW_RUN_BENCH name other builds.
 set -euo pipefail
 cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.."
+BENCH=$PWD/bench
 
 FILES=${1:-10000}
 RUNS=${2:-3}
@@ -37,26 +38,9 @@ export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR
 export HOME="$work" QT_QPA_PLATFORM=offscreen
 tree="$work/tree"
 
-# The generator of bench/tree.sh, with its seed: the same tree.
+# The same tree as bench/tree.sh's.
 echo "Generating $FILES files" >&2
-python3 - "$work/master" "$FILES" <<'PY'
-import os, random, sys
-root, files = sys.argv[1], int(sys.argv[2])
-rng = random.Random(1)
-words = "the quick brown fox jumps over a lazy dog text line file tree".split()
-def lines(size):
-    out, total = [], 0
-    while total < size:
-        line = " ".join(rng.choice(words) for _ in range(rng.randint(1, 12))) + "\r\n"
-        out.append(line)
-        total += len(line)
-    return "".join(out)
-for i in range(files):
-    folder = os.path.join(root, "d%02d" % (i % 100))
-    os.makedirs(folder, exist_ok=True)
-    with open(os.path.join(folder, "f%05d.txt" % i), "w", newline="") as f:
-        f.write(lines(rng.randint(200, 4000)))
-PY
+python3 "$BENCH/make_tree.py" "$work/master" "$FILES"
 
 fresh() {
     rm -rf "$tree"
