@@ -371,7 +371,21 @@ const utf8::Byte* compressCells(const utf8::Byte* p, const utf8::Byte* const end
     // Characters are taken one by one up to and with a lone byte that a
     // window found.
     const Byte* byHand = q;
+    // With a wide tab stop most lines end before they reach one: no
+    // character takes more columns than bytes, so a space in a line whose
+    // rest is shorter than the way to the next stop closes no cell, and the
+    // rest needs no counting.
+    const bool skipShortLines = width > utf8::kWindow;
+    const Byte* lineEnd = q;
     while (q < end) {
+        if (skipShortLines) {
+            if (q >= lineEnd) lineEnd = scan::findLineEnd(q, end);
+            if (lineEnd > q && lineEnd < end &&
+                static_cast<std::size_t>(lineEnd - q) + column < width) {
+                q = lineEnd;
+                continue;
+            }
+        }
 #if defined(__SSE2__)
         if (q >= byHand && end - q > static_cast<std::ptrdiff_t>(utf8::kWindow)) {
             const utf8::Utf8Window w = utf8::utf8Window(q, utf8::kWindow);
