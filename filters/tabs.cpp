@@ -371,7 +371,34 @@ const utf8::Byte* compressCells(const utf8::Byte* p, const utf8::Byte* const end
     // Characters are taken one by one up to and with a lone byte that a
     // window found.
     const Byte* byHand = q;
+    // With a wide tab stop most lines end before they reach one: no
+    // character takes more columns than bytes, so a space in a line whose
+    // rest is shorter than the way to the next stop closes no cell, and the
+    // rest needs no counting. The next LF and the next CR are each looked
+    // for once, with memchr: a second caller of the shared line-end scanner
+    // here made the compiler stop inlining it into the Windows-1252 loop.
+    const bool skipShortLines = width > utf8::kWindow;
+    const Byte* nextLf = nullptr;
+    const Byte* nextCr = nullptr;
+    const auto nextOf = [&](const Byte*& at, int c) {
+        if (at != nullptr && at >= q) return;
+        const void* hit = std::memchr(q, c, static_cast<std::size_t>(end - q));
+        at = hit != nullptr ? static_cast<const Byte*>(hit) : end;
+    };
+    const Byte* lineEnd = q;
     while (q < end) {
+        if (skipShortLines) {
+            if (q >= lineEnd) {
+                nextOf(nextLf, '\n');
+                nextOf(nextCr, '\r');
+                lineEnd = std::min(nextLf, nextCr);
+            }
+            if (lineEnd > q && lineEnd < end &&
+                static_cast<std::size_t>(lineEnd - q) + column < width) {
+                q = lineEnd;
+                continue;
+            }
+        }
 #if defined(__SSE2__)
         if (q >= byHand && end - q > static_cast<std::ptrdiff_t>(utf8::kWindow)) {
             const utf8::Utf8Window w = utf8::utf8Window(q, utf8::kWindow);

@@ -135,9 +135,12 @@ struct WindowClasses {
     __m128i perByte[2];
 };
 
-// Long: the window holds characters of three or four bytes; Two: of two.
-// What a window lacks is not looked for.
-template <bool Long, bool Two>
+// Long: the window holds characters of three or four bytes; Two: of two;
+// Ideographs: its characters of three or more bytes all start with E4-E9,
+// which are CJK ideographs and two columns wide but for U+4DC0-U+4DFF (E4
+// B7), so their second bytes are all that is looked at. What a window lacks
+// is not looked for.
+template <bool Long, bool Two, bool Ideographs = false>
 [[gnu::always_inline]] inline WindowClasses classifyWindowOf(const Byte* p, const Utf8Window& w) {
     WindowClasses k;
     WindowColumns& c = k.masks;
@@ -158,7 +161,11 @@ template <bool Long, bool Two>
         };
         __m128i wide = _mm_setzero_si128();
         __m128i zero = _mm_setzero_si128();
-        if constexpr (Long) {
+        if constexpr (Long && Ideographs) {
+            wide = _mm_andnot_si128(_mm_and_si128(_mm_cmpeq_epi8(v, signedBytes(0xE4)),
+                                                  _mm_cmpeq_epi8(next, signedBytes(0xB7))),
+                                    bytesInRange(v, 0xE4, 0xE9));
+        } else if constexpr (Long) {
             // The window may read only one byte past itself; a character
             // that starts at its last byte is not whole in it anyway.
             const __m128i third = half == 0 ? load16(p + 2) : _mm_srli_si128(load16(p + 17), 1);
@@ -201,6 +208,12 @@ template <bool Long, bool Two>
 [[gnu::always_inline]] inline WindowClasses classifyWindow(const Byte* p, const Utf8Window& w) {
     const bool two = (w.high & w.starts & ~w.longLeads) != 0;
     if (w.longLeads == 0) return classifyWindowOf<false, true>(p, w);
+    const unsigned ideographs = maskOf(bytesInRange(load16(p), 0xE4, 0xE9)) |
+                                maskOf(bytesInRange(load16(p + 16), 0xE4, 0xE9)) << 16;
+    if ((w.longLeads & ~ideographs) == 0) {
+        return two ? classifyWindowOf<true, true, true>(p, w)
+                   : classifyWindowOf<true, false, true>(p, w);
+    }
     return two ? classifyWindowOf<true, true>(p, w) : classifyWindowOf<true, false>(p, w);
 }
 

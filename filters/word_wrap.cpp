@@ -86,6 +86,9 @@ const Byte* wrapWalk(PendingLine& line, const Byte* q, const Byte* const end,
     // window found.
     const Byte* byHand = q;
     while (q < end) {
+        // No character takes more columns than bytes: where the rest of a
+        // line that ends here fits in bytes, it breaks no more.
+        if (final && static_cast<std::size_t>(end - q) <= width - line.columns) return end;
 #if defined(__SSE2__)
         if (q >= byHand && bufferEnd - q > static_cast<std::ptrdiff_t>(utf8::kWindow)) {
             const utf8::Utf8Window w = utf8::utf8Window(

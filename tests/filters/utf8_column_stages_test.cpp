@@ -238,5 +238,53 @@ TEST(Utf8ColumnStages, EdgesOfWindows) {
     });
 }
 
+// A line whose rest is too short in bytes to reach the next tab stop, or to
+// go past the wrap width, is passed through without counting its columns.
+// Lines one byte either side of that bound, in one-byte and in wider
+// characters, with lone bytes, marks, at the end of the file and cut into
+// chunks anywhere, must still come out as the rules say.
+TEST(Utf8ColumnStages, LinesAtTheByteBound) {
+    const std::string alpha = "\u03b1", zh = "\u4e2d";
+    const auto repeat = [](const std::string& piece, std::size_t n) {
+        std::string out;
+        for (std::size_t k = 0; k < n; ++k) out += piece;
+        return out;
+    };
+    std::mt19937 rng(2613);
+    for (const std::size_t width : {20, 33, 64, 100}) {
+        std::vector<std::string> inputs;
+        for (const std::size_t bytes : {width - 2, width - 1, width, width + 1}) {
+            inputs.push_back(std::string(bytes - 1, 'a') + " \r\n");
+            inputs.push_back(std::string(bytes - 1, 'a') + " x\n");
+            inputs.push_back(std::string(bytes - 1, 'a') + " " + kAcute + "\r");
+            inputs.push_back(std::string(bytes - 3, 'a') + "\xE4\xB8 \n");
+            inputs.push_back(repeat(alpha, bytes / 2) + " " + kAcute + "x\r\n");
+            inputs.push_back(repeat(zh, bytes / 3) + "  \r\n" + std::string(bytes, ' '));
+            // A break, then a rest that fits exactly or by one byte too few.
+            inputs.push_back(std::string(width, 'a') + " " + std::string(bytes, 'b') + "\r\n");
+            inputs.push_back(repeat(zh, width) + std::string(bytes, 'b') + "\n" + kE);
+            inputs.push_back("x\t" + std::string(bytes, ' ') + "\r\n" + std::string(bytes, 'y'));
+        }
+        std::string all;
+        for (const std::string& input : inputs) all += input;
+        inputs.push_back(all);
+        const auto w = static_cast<int>(width);
+        const auto cells = stage<TSpacesToTabs>(w, TextEncoding::Utf8);
+        const auto wrap = stage<TWordWrap>(w, TextEncoding::Utf8);
+        for (const std::string& input : inputs) {
+            for (int round = 0; round < 3; ++round) {
+                const auto cuts = round == 0 ? std::vector<std::size_t>{input.size()}
+                                             : randomCuts(rng, input.size());
+                auto head = cells(nullptr);
+                EXPECT_EQ(show(runFile(*head, input, cuts)), show(spacesToTabs(input, width)))
+                    << "spaces to tabs " << width << ", input \"" << show(input) << "\"";
+                head = wrap(nullptr);
+                EXPECT_EQ(show(runFile(*head, input, cuts)), show(wordWrap(input, width)))
+                    << "word wrap " << width << ", input \"" << show(input) << "\"";
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace sieveworks::test

@@ -51,6 +51,13 @@ TEST(Utf8Columns, RangesKnownByTheirThirdBytesMatchTheTable) {
 
 // Bytes that make windows hard: every length of character, every lone byte
 // and every boundary case of well-formedness.
+std::string bytesOf(std::mt19937& rng, std::size_t length, const std::vector<std::string>& pieces) {
+    std::string text;
+    while (text.size() < length) text += pieces[rng() % pieces.size()];
+    text.resize(length);
+    return text;
+}
+
 std::string trickyBytes(std::mt19937& rng, std::size_t length) {
     static const std::vector<std::string> pieces = {
         "a",
@@ -95,17 +102,37 @@ std::string trickyBytes(std::mt19937& rng, std::size_t length) {
         "\xE4\xB8",
         "\xF0\x9F\x98",
     };
-    std::string text;
-    while (text.size() < length) text += pieces[rng() % pieces.size()];
-    text.resize(length);
-    return text;
+    return bytesOf(rng, length, pieces);
 }
 
-TEST(Utf8Columns, WindowsAgreeWithDecodingCharacterByCharacter) {
-    std::mt19937 rng(11);
+// CJK ideographs (E4-E9) among Latin and marks, with U+4DC0-U+4DFF (E4 B7),
+// which is not wide, and lone bytes: the windows whose long characters are
+// all ideographs are classified from their first two bytes only.
+std::string ideographBytes(std::mt19937& rng, std::size_t length) {
+    static const std::vector<std::string> pieces = {
+        "a",
+        " ",
+        "\xC3\xA9",
+        "\xCC\x81",
+        "\xE4\xB8\xAD",
+        "\xE4\xB8\x80",
+        "\xE4\xB6\xBF",  // U+4DBF, the last before the hexagrams
+        "\xE4\xB7\x80",  // U+4DC0, a hexagram, one column
+        "\xE4\xB7\xBF",
+        "\xE5\x80\x80",
+        "\xE9\xBF\xBF",
+        "\xE4\xB8",
+        "\x80",
+        "\xE9",
+    };
+    return bytesOf(rng, length, pieces);
+}
+
+void expectWindowsAgree(std::string (*bytes)(std::mt19937&, std::size_t), unsigned seed) {
+    std::mt19937 rng(seed);
     for (int round = 0; round < 20000; ++round) {
         // The window reads one byte past its limit.
-        const std::string text = trickyBytes(rng, utf8::kWindow + 1);
+        const std::string text = bytes(rng, utf8::kWindow + 1);
         const auto* p = reinterpret_cast<const Byte*>(text.data());
         const unsigned limit = 1 + rng() % utf8::kWindow;
         const utf8::Utf8Window w = utf8::utf8Window(p, limit);
@@ -141,6 +168,11 @@ TEST(Utf8Columns, WindowsAgreeWithDecodingCharacterByCharacter) {
         EXPECT_EQ(w.starts, starts) << show(text.substr(0, limit));
         EXPECT_EQ(utf8::windowColumns(p, w).columns, columns) << show(text.substr(0, limit));
     }
+}
+
+TEST(Utf8Columns, WindowsAgreeWithDecodingCharacterByCharacter) {
+    expectWindowsAgree(trickyBytes, 11);
+    expectWindowsAgree(ideographBytes, 13);
 }
 
 TEST(Utf8Columns, AddColumnsAgreesWithDecodingCharacterByCharacter) {
