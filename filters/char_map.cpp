@@ -85,12 +85,16 @@ std::string_view Utf8Forms::convert(std::string_view chunk, std::string& out) co
             dst += 16;
             continue;
         }
-        // The ASCII bytes before the first high one are stored already; the
-        // rest of the block goes by table, ASCII too, without a branch on
-        // the text.
-        const auto ascii = static_cast<std::size_t>(__builtin_ctz(high));
-        dst += ascii;
-        for (std::size_t j = i + ascii; j < i + 16; ++j) dst = putForm(dst, forms_[in[j]]);
+        // A block with a byte from 0x80 on goes by table, ASCII too: a fixed
+        // count of bytes, so the loop has no branch on the text.
+        std::uint64_t eight[2];
+        std::memcpy(eight, in + i, 16);
+        for (std::size_t j = 0; j < 16; ++j) {
+            const std::size_t b = std::endian::native == std::endian::little
+                                      ? eight[j / 8] >> (8 * (j % 8)) & 0xFF
+                                      : in[i + j];
+            dst = putForm(dst, forms_[b]);
+        }
         i += 16;
     }
 #endif
