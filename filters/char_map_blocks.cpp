@@ -158,6 +158,40 @@ const Byte* mapByHand(const Byte* p, const Byte* stop, const Byte* end, char*& d
     return p;
 }
 
+// 64 bytes of a table, looked up by shuffles: each of the four rows of 16
+// answers the indexes that fall in it, the others give 0.
+struct Rows {
+    [[gnu::always_inline]] __attribute__((target("ssse3"))) explicit Rows(const std::uint8_t* row) {
+        for (int k = 0; k < 4; ++k)
+            rows[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 16 * k));
+    }
+    // index: 0 to 63 in every byte.
+    [[gnu::always_inline]] __attribute__((target("ssse3"))) __m128i lookup(__m128i index) const {
+        __m128i found = _mm_setzero_si128();
+        for (int k = 0; k < 4; ++k) {
+            // This row's indexes to 0x70-0x7F, the others to 0x80 or above,
+            // which the shuffle answers with 0.
+            const __m128i inRow = _mm_adds_epu8(
+                _mm_sub_epi8(index, _mm_set1_epi8(static_cast<char>(16 * k))), _mm_set1_epi8(0x70));
+            found = _mm_or_si128(found, _mm_shuffle_epi8(rows[k], inRow));
+        }
+        return found;
+    }
+    __m128i rows[4];
+};
+
+// Fills in the bytes of the two-byte characters of `lead` in a block (v,
+// and the low six bits of the bytes one on in `seconds`).
+[[gnu::always_inline]] __attribute__((target("ssse3"))) inline void addBySecond(
+    __m128i (&value)[2], const __m128i (&v)[2], const __m128i (&seconds)[2], const CharMapTables& t,
+    Byte lead) {
+    const Rows rows(t.bySecond(lead));
+    for (int half = 0; half < 2; ++half) {
+        const __m128i here = _mm_cmpeq_epi8(v[half], _mm_set1_epi8(static_cast<char>(lead)));
+        value[half] = _mm_or_si128(value[half], _mm_and_si128(here, rows.lookup(seconds[half])));
+    }
+}
+
 }  // namespace
 
 __attribute__((target("ssse3"))) const Byte* mapCharsByBlock(const Byte* p, const Byte* end,
@@ -194,6 +228,9 @@ __attribute__((target("ssse3"))) const Byte* mapCharsByBlock(const Byte* p, cons
             _mm_or_si128(_mm_and_si128(_mm_cmpgt_epi8(v, all(31)), _mm_cmpgt_epi8(all(126), v)),
                          _mm_or_si128(_mm_cmpeq_epi8(v, all('\r')), _mm_cmpeq_epi8(v, all('\n')))));
     };
+    // The last two leads looked up by their second byte; C0 is none, as it
+    // never begins a character.
+    Byte recent[2] = {0xC0, 0xC0};
     // The continuation bytes at the block's start that belong to the last
     // character of the block before, which went out with it.
     unsigned carried = 0;
@@ -240,7 +277,7 @@ __attribute__((target("ssse3"))) const Byte* mapCharsByBlock(const Byte* p, cons
         // Each byte's byte, were a character to start there: ASCII the
         // table keeps as itself, a lead whose characters all give one byte
         // that byte; the other starts are looked up one by one below.
-        alignas(16) Byte mapped[32];
+        __m128i value[2];
         unsigned known = 0;
         for (int half = 0; half < 2; ++half) {
             const __m128i index = _mm_subs_epu8(v[half], all(0xC0));
@@ -257,15 +294,49 @@ __attribute__((target("ssse3"))) const Byte* mapCharsByBlock(const Byte* p, cons
                                      _mm_or_si128(_mm_cmpeq_epi8(v[half], all('\r')),
                                                   _mm_cmpeq_epi8(v[half], all('\n'))));
             }
-            _mm_store_si128(reinterpret_cast<__m128i*>(mapped + 16 * half),
-                            _mm_or_si128(_mm_and_si128(v[half], ascii), byLead));
+            value[half] = _mm_or_si128(_mm_and_si128(v[half], ascii), byLead);
             known |= mask(_mm_or_si128(ascii, _mm_xor_si128(_mm_cmpeq_epi8(byLead, zero), all(-1))))
                      << (16 * half);
         }
         const unsigned starts = ~cont;
+        unsigned rest = starts & ~known;
+        // Two-byte characters of a lead that does not decide alone go by
+        // their second byte, a lead at a time: first the two leads met
+        // last, which text in one script keeps meeting (their lookup waits
+        // on nothing in the block), then the first lead still open.
+        if ((rest & two) != 0) {
+            __m128i seconds[2];
+            for (int half = 0; half < 2; ++half)
+                seconds[half] = _mm_and_si128(
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * half + 1)),
+                    all(0x3F));
+            for (const Byte lead : recent) {
+                const unsigned here = (mask(_mm_cmpeq_epi8(v[0], all(lead))) |
+                                       mask(_mm_cmpeq_epi8(v[1], all(lead))) << 16);
+                if ((here & rest) != 0) {
+                    addBySecond(value, v, seconds, t, lead);
+                    rest &= ~here;
+                }
+            }
+            if ((rest & two) != 0) {
+                const Byte lead = p[__builtin_ctz(rest & two)];
+                addBySecond(value, v, seconds, t, lead);
+                rest &= ~(mask(_mm_cmpeq_epi8(v[0], all(lead))) |
+                          mask(_mm_cmpeq_epi8(v[1], all(lead))) << 16);
+                recent[1] = recent[0];
+                recent[0] = lead;
+            }
+            // A character left out is looked up again below.
+            rest |=
+                starts & two &
+                (mask(_mm_cmpeq_epi8(value[0], zero)) | mask(_mm_cmpeq_epi8(value[1], zero)) << 16);
+        }
+        alignas(16) Byte mapped[32];
+        _mm_store_si128(reinterpret_cast<__m128i*>(mapped), value[0]);
+        _mm_store_si128(reinterpret_cast<__m128i*>(mapped + 16), value[1]);
         unsigned keep = starts;
-        // One loop per length, so the lookups need no branch on it.
-        const unsigned rest = starts & ~known;
+        // The rest one by one, a loop per length, so the lookups need no
+        // branch on it.
         for (unsigned bits = rest & ~(two | three); bits != 0; bits &= bits - 1) {
             const auto at = static_cast<unsigned>(__builtin_ctz(bits));
             mapped[at] = bytes[p[at]];

@@ -36,6 +36,11 @@ struct CharMapTables {
     // For the leads C0 to EF: the byte every character that begins with
     // the lead maps to, or 0 when they differ or one is left out.
     alignas(16) std::array<std::uint8_t, 48> byLead;
+    // For the two-byte leads C0 to DF, the row of below800 that holds their
+    // characters.
+    const std::uint8_t* bySecond(unsigned lead) const {
+        return below800.data() + ((lead & 0x1F) << 6);
+    }
 };
 
 // Writes the characters of [p, end) at dst, stopping at a sequence cut short
