@@ -1,5 +1,6 @@
 #include "filters/char_map_blocks.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -144,20 +145,6 @@ const Byte* mapCharsByStep(const Byte* p, const Byte* end, char*& out, const Cha
 
 namespace {
 
-// Writes the characters that begin in [p, stop), reading on to `end` as far
-// as the last one needs; stops early only at a sequence that `end` cuts
-// short.
-const Byte* mapByHand(const Byte* p, const Byte* stop, const Byte* end, char*& dst,
-                      const CharMapTables& t) {
-    while (p < stop) {
-        const Utf8Step step = utf8Step(p, end);
-        if (step.length == 0) break;
-        dst = mapStep(p, step, dst, t);
-        p += step.length;
-    }
-    return p;
-}
-
 // 64 bytes of a table, looked up by shuffles: each of the four rows of 16
 // answers the indexes that fall in it, the others give 0.
 struct Rows {
@@ -228,6 +215,8 @@ __attribute__((target("ssse3"))) const Byte* mapCharsByBlock(const Byte* p, cons
             _mm_or_si128(_mm_and_si128(_mm_cmpgt_epi8(v, all(31)), _mm_cmpgt_epi8(all(126), v)),
                          _mm_or_si128(_mm_cmpeq_epi8(v, all('\r')), _mm_cmpeq_epi8(v, all('\n')))));
     };
+    // How far on from a block it does not take the loop goes by step.
+    constexpr std::size_t kByStep = 256;
     // The last two leads looked up by their second byte; C0 is none, as it
     // never begins a character.
     Byte recent[2] = {0xC0, 0xC0};
@@ -267,11 +256,22 @@ __attribute__((target("ssse3"))) const Byte* mapCharsByBlock(const Byte* p, cons
             continuations(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32)));
         if ((high & ~(cont | two | three)) != 0 || cont != static_cast<std::uint32_t>(expected) ||
             (expected >> 32 & ~next) != 0) {
-            // Something this loop does not take: the next bytes go by step,
-            // from the first character that starts in the block.
+            // Something this loop does not take: the bytes up to the first
+            // that is out of place and some way on go by step, from the
+            // first character that starts in the block. Text with lone
+            // bytes every line or so (a Windows-1252 file) then goes by step
+            // nearly all the way, as fast as that goes, and UTF-8 with a
+            // stray lone byte loses little.
+            const std::uint64_t trouble = (high & ~(cont | two | three)) |
+                                          (cont ^ static_cast<std::uint32_t>(expected)) |
+                                          (expected >> 32 & ~next) << 32;
+            const Byte* const stop =
+                std::min(end, p + std::max<std::size_t>(__builtin_ctzll(trouble) + 1, kByStep));
             p += std::popcount(carried);
-            p = mapByHand(p, p + 16, end, dst, t);
             carried = 0;
+            // Ends at stop or at a character that reaches past it: the
+            // blocks go on from there.
+            p = mapCharsByStep(p, stop, dst, t);
             continue;
         }
         // Each byte's byte, were a character to start there: ASCII the

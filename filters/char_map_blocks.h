@@ -7,11 +7,13 @@
 // hold only ASCII and the common two- and three-byte sequences (checked from
 // masks, not decoded): ASCII that the byte table keeps and characters whose
 // lead byte alone decides their byte (every Cyrillic letter to "?", every
-// CJK ideograph to a space, ...) are written from vector lookups, the few
-// others looked up one by one, and the bytes are packed by shuffle; a block
-// with anything else goes by step. Fixed blocks, because a window that ends
-// where its last character ends makes every block wait for the one before.
-// It needs SSSE3, which a caller checks with scan::hasShuffle().
+// CJK ideograph to a space, ...) are written from vector lookups, two-byte
+// characters of a few other leads (Latin-1, Greek) by a lookup of their
+// second byte, the rest one by one, and the bytes are packed by shuffle; a
+// block with anything else, and 256 bytes from it, go by step, so text with
+// lone bytes in every line goes about as fast as by step alone. Fixed blocks, because a window that
+// ends where its last character ends makes every block wait for the one
+// before. It needs SSSE3, which a caller checks with scan::hasShuffle().
 #pragma once
 
 #include <array>

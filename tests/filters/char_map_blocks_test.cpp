@@ -121,7 +121,7 @@ TEST(CharMapBlocks, EveryTableGivesTheBytesOfTheStepLoopOnRandomText) {
     for (int round = 0; round < 300; ++round) {
         // Mostly runs of a few kinds, now and then anything.
         std::string text;
-        const std::size_t length = 40 + rng() % 600;
+        const std::size_t length = 40 + rng() % 1500;
         const std::size_t kinds = 1 + rng() % 3;
         std::vector<std::size_t> pick;
         for (std::size_t k = 0; k < kinds; ++k) pick.push_back(rng() % all.size());
