@@ -215,8 +215,14 @@ __attribute__((target("ssse3"))) const Byte* mapCharsByBlock(const Byte* p, cons
             _mm_or_si128(_mm_and_si128(_mm_cmpgt_epi8(v, all(31)), _mm_cmpgt_epi8(all(126), v)),
                          _mm_or_si128(_mm_cmpeq_epi8(v, all('\r')), _mm_cmpeq_epi8(v, all('\n')))));
     };
-    // How far on from a block it does not take the loop goes by step.
+    // How far on from a block it does not take the loop goes by step: 256
+    // bytes, twice as far after each such block, an eighth less after each
+    // block it takes. Text with a lone byte every line or so (a
+    // Windows-1252 file) soon goes by step nearly all the way, as fast as
+    // that goes; UTF-8 with a stray lone byte loses little.
     constexpr std::size_t kByStep = 256;
+    constexpr std::size_t kMostByStep = 16384;
+    std::size_t byStep = kByStep;
     // The last two leads looked up by their second byte; C0 is none, as it
     // never begins a character.
     Byte recent[2] = {0xC0, 0xC0};
@@ -257,16 +263,14 @@ __attribute__((target("ssse3"))) const Byte* mapCharsByBlock(const Byte* p, cons
         if ((high & ~(cont | two | three)) != 0 || cont != static_cast<std::uint32_t>(expected) ||
             (expected >> 32 & ~next) != 0) {
             // Something this loop does not take: the bytes up to the first
-            // that is out of place and some way on go by step, from the
-            // first character that starts in the block. Text with lone
-            // bytes every line or so (a Windows-1252 file) then goes by step
-            // nearly all the way, as fast as that goes, and UTF-8 with a
-            // stray lone byte loses little.
+            // that is out of place and byStep on go by step, from the first
+            // character that starts in the block.
             const std::uint64_t trouble = (high & ~(cont | two | three)) |
                                           (cont ^ static_cast<std::uint32_t>(expected)) |
                                           (expected >> 32 & ~next) << 32;
             const Byte* const stop =
-                std::min(end, p + std::max<std::size_t>(__builtin_ctzll(trouble) + 1, kByStep));
+                std::min(end, p + std::max<std::size_t>(__builtin_ctzll(trouble) + 1, byStep));
+            byStep = std::min(2 * byStep, kMostByStep);
             p += std::popcount(carried);
             carried = 0;
             // Ends at stop or at a character that reaches past it: the
@@ -360,6 +364,7 @@ __attribute__((target("ssse3"))) const Byte* mapCharsByBlock(const Byte* p, cons
         dst += scan::compactShuffle(_mm_load_si128(reinterpret_cast<const __m128i*>(mapped + 16)),
                                     keep >> 16, dst);
         carried = static_cast<unsigned>(expected >> 32);
+        byStep = std::max(byStep - byStep / 8, kByStep);
         p += 32;
     }
     out = dst;
