@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "filters/byte_map.h"
+#include "filters/char_map_blocks.h"
 #include "filters/utf8_chars.h"
 #include "platform/codepage.h"
 #include "platform/utf8.h"
@@ -36,19 +37,15 @@ class TCharMapFilter : public TByteMapFilter {
                    TextEncoding encoding);
 
   private:
-    // Writes the ASCII bytes [from, to) through the byte table at dst.
-    char* mapAscii(const utf8::Byte* from, const utf8::Byte* to, char* dst) const;
     char* mapChar(const utf8::Byte* bytes, const Utf8Step& step, char* dst) const {
-        const std::uint8_t b = step.length == 1 ? bytes_[*bytes] : chars_(step.codePoint);
+        const std::uint8_t b =
+            step.length == 1 ? tables_.bytes[*bytes] : tables_.chars(step.codePoint);
         *dst = static_cast<char>(b);
         return dst + (step.length == 1 || b != kDroppedChar ? 1 : 0);
     }
 
-    const ByteTable& bytes_;
-    const CodePointMap& chars_;
     const TextEncoding encoding_;
-    bool asciiKept_;      // the table leaves every byte below 0x80 as it is
-    bool printableKept_;  // ... at least CR, LF and 32 to 125
+    const CharMapTables tables_;
     Utf8Carry cut_;
 };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "filters/charset_filters.h"
 #include "filters/utf8_conversion.h"
 #include "platform/utf8.h"
@@ -138,6 +140,34 @@ TEST(CharsetFilters, EveryOemByteKeepsItsCharacterInUtf8) {
 TEST(CharsetFilters, DrawingOfACharacterIsThatOfItsOemByte) {
     for (unsigned b = 0x80; b < 256; ++b) {
         EXPECT_EQ(kUnicodeToDrawing(kOemChars[b]), kDrawingToAscii[b]) << "byte " << b;
+    }
+}
+
+TEST(CharsetFilters, FormsOfBlocksAndOfTheTailAreEachBytesCharacter) {
+    // Blocks of ASCII, blocks with a byte or more from 0x80 on, and a tail
+    // shorter than a block, against the character of every byte.
+    std::mt19937 rng(437);
+    for (const CharTable* chars : {&kAnsiChars, &kOemChars}) {
+        const Utf8Forms forms(*chars);
+        for (int round = 0; round < 50; ++round) {
+            std::string text;
+            const std::size_t length = rng() % 200;
+            while (text.size() < length) {
+                const bool ascii = rng() % 3 == 0;
+                for (int i = 0; i < 16; ++i)
+                    text += static_cast<char>(ascii || rng() % 4 != 0 ? rng() % 128 : rng() % 256);
+            }
+            text.resize(length);
+            std::string expected;
+            for (const char c : text) {
+                const auto b = static_cast<unsigned char>(c);
+                char form[4];
+                expected.append(form, appendUtf8(form, b < 0x80 ? b : (*chars)[b]));
+            }
+            std::string out;
+            ASSERT_EQ(show(std::string(forms.convert(text, out))), show(expected))
+                << "round " << round;
+        }
     }
 }
 
