@@ -104,6 +104,10 @@ enum class ListResult { Listed, NotFound, Failed };
 
 [[nodiscard]] std::string currentDirectory();
 
+// How many files this process may hold open at once (the soft
+// RLIMIT_NOFILE), or SIZE_MAX when there is no limit.
+[[nodiscard]] std::size_t openFilesAllowed();
+
 // An output is written under a temporary name in its folder and renamed to
 // its final name only when complete. The name says what it is and whose it
 // is: "." + the final name (cut to 200 bytes) + ".sWk-partial-" + six

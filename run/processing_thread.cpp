@@ -11,10 +11,13 @@ namespace sieveworks {
 
 namespace {
 
-// Each finisher mostly waits for the disk, which takes many fsyncs in one
-// journal commit: the more that wait together, the fewer commits.
-constexpr std::size_t kFinishersPerWorker = 4;
-constexpr std::size_t kMostFinishers = 32;
+// Each finisher mostly waits for its fsync. The more wait together, the more
+// the disk has in hand: a journal takes many fsyncs in one commit, and a
+// disk without one still overlaps their writes and flushes. 128 finishers
+// made a tree of small files 9-16% faster than 32 on a disk without a
+// journal; each costs a thread.
+constexpr std::size_t kFinishersPerWorker = 16;
+constexpr std::size_t kMostFinishers = 128;
 // How far ahead of the files under way the run looks for files of other
 // folders (FolderSpread): enough folders for every file that can be under
 // way, within a bound on the files held for it.
@@ -157,8 +160,13 @@ void ProcessingThread::convertOneByOne(FileOutcomes& results) {
 }
 
 void ProcessingThread::convertAtOnce(FileOutcomes& results, std::size_t workers) {
+    // A file under way holds its input and its output open: on a worker, in
+    // the queue to the finishers (as long as there are workers) or on a
+    // finisher. The run keeps to half of what the process may open.
+    const std::size_t forFinishers = openFilesAllowed() / 4;
     const std::size_t finishers =
-        std::min({files.size(), kFinishersPerWorker * workers, kMostFinishers});
+        std::min({files.size(), kFinishersPerWorker * workers, kMostFinishers,
+                  forFinishers > 2 * workers ? forFinishers - 2 * workers : 1});
     FolderSpread<Job> window(2 * (3 * workers + finishers), kWindowFiles);
     std::size_t admitted = 0;  // files checked, in list order
     std::size_t started = 0;   // of those, handed out or skipped

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -243,6 +244,33 @@ TEST(ParallelRun, AnUnexpectedFailureEndsTheRunOnceAndLeavesNoPartialFile) {
         const std::string now = readFile(path);
         EXPECT_TRUE(now == "boom" || now == "fine" || now == "FINE") << path << ": " << now;
         EXPECT_FALSE(exists(path + ".sWk")) << path;
+    }
+}
+
+// Every file under way holds its input and its output open. A run with many
+// finishers under a low open-file limit must keep within it: otherwise files
+// fail with "Too many open files" halfway through the tree.
+TEST(ParallelRun, KeepsWithinTheOpenFileLimit) {
+    TempDir dir;
+    std::mt19937 rng(3);
+    std::vector<std::string> paths;
+    for (int i = 0; i < 400; ++i)
+        paths.push_back(
+            dir.file("d" + std::to_string(i % 200) + "/f" + std::to_string(i), text(300, rng)));
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+    struct rlimit low = before;
+    low.rlim_cur = std::min<rlim_t>(before.rlim_cur, 100);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    FakeWindow window;
+    window.runFiles({dir.path()}, [] { return std::make_unique<TConvertToUpperCase>(nullptr); },
+                    {.recursion = true, .jobs = 8});
+    ::setrlimit(RLIMIT_NOFILE, &before);
+    EXPECT_EQ(window.errors, std::vector<std::string>{});
+    EXPECT_EQ(window.processed, 400);
+    for (const std::string& path : paths) {
+        const std::string now = readFile(path);
+        ASSERT_EQ(now.find_first_of("acehmnost"), std::string::npos) << path;
     }
 }
 
