@@ -13,9 +13,9 @@ namespace {
 
 // Each finisher mostly waits for its fsync. The more wait together, the more
 // the disk has in hand: a journal takes many fsyncs in one commit, and a
-// disk without one still overlaps their writes and flushes. 128 finishers
-// made a tree of small files 9-16% faster than 32 on a disk without a
-// journal; each costs a thread.
+// disk without one still overlaps their writes and flushes. On a disk
+// without a journal, 128 finishers made a tree of small files 2-11% faster
+// than 32 side by side; each costs a thread.
 constexpr std::size_t kFinishersPerWorker = 16;
 constexpr std::size_t kMostFinishers = 128;
 // How far ahead of the files under way the run looks for files of other
