@@ -39,6 +39,18 @@ std::uint8_t sameForLead(const CodePointMap& chars, unsigned lead) {
     return b;  // kDroppedChar, 0, also means "one by one"
 }
 
+#if defined(__SSE2__)
+// The bytes of a block below 0x80 that are CR, LF or 32 to 125: the ones a
+// table that keeps printable bytes keeps. Signed compares see such bytes as
+// they are.
+inline unsigned printableBytes(__m128i v) {
+    using utf8::signedBytes;
+    return utf8::maskOf(_mm_or_si128(
+        _mm_and_si128(_mm_cmpgt_epi8(v, signedBytes(31)), _mm_cmpgt_epi8(signedBytes(126), v)),
+        _mm_or_si128(_mm_cmpeq_epi8(v, signedBytes('\r')), _mm_cmpeq_epi8(v, signedBytes('\n')))));
+}
+#endif
+
 // Writes the ASCII bytes [from, to) through the byte table at dst, which has
 // 16 bytes of slack.
 char* mapAscii(const Byte* from, const Byte* to, char* dst, const CharMapTables& t) {
@@ -55,11 +67,7 @@ char* mapAscii(const Byte* from, const Byte* to, char* dst, const CharMapTables&
         // 0x80 here, so signed compares see them as they are.
         for (; i + 16 <= n; i += 16) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-            const __m128i kept = _mm_or_si128(_mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(31)),
-                                                            _mm_cmpgt_epi8(_mm_set1_epi8(126), v)),
-                                              _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')),
-                                                           _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
-            if (_mm_movemask_epi8(kept) == 0xFFFF) {
+            if (printableBytes(v) == 0xFFFF) {
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), v);
             } else {
                 for (std::size_t j = i; j < i + 16; ++j) dst[j] = static_cast<char>(bytes[from[j]]);
@@ -200,20 +208,14 @@ __attribute__((target("ssse3"))) const Byte* mapCharsByBlock(const Byte* p, cons
     const __m128i leads[4] = {table(0), _mm_xor_si128(table(16), table(0)),
                               _mm_xor_si128(table(32), table(16)), table(32)};
     const __m128i zero = _mm_setzero_si128();
-    const auto all = [](int b) { return _mm_set1_epi8(static_cast<char>(b)); };
-    const auto mask = [](__m128i v) { return static_cast<unsigned>(_mm_movemask_epi8(v)); };
+    const auto all = utf8::signedBytes;
+    const auto mask = utf8::maskOf;
     // Bytes 0x80 to 0xBF are below 0xC0 as signed values.
     const auto continuations = [&](__m128i v) { return mask(_mm_cmpgt_epi8(all(0xC0), v)); };
     // Whether unsigned v lies in [from, to].
     const auto within = [&](__m128i v, int from, int to) {
         const __m128i shifted = _mm_sub_epi8(v, all(from));
         return _mm_cmpeq_epi8(_mm_min_epu8(shifted, all(to - from)), shifted);
-    };
-    // The bytes of a block of ASCII that are CR, LF or 32 to 125.
-    const auto printable = [&](__m128i v) {
-        return mask(
-            _mm_or_si128(_mm_and_si128(_mm_cmpgt_epi8(v, all(31)), _mm_cmpgt_epi8(all(126), v)),
-                         _mm_or_si128(_mm_cmpeq_epi8(v, all('\r')), _mm_cmpeq_epi8(v, all('\n')))));
     };
     // How far on from a block it does not take the loop goes by step: 256
     // bytes, twice as far after each such block, an eighth less after each
@@ -234,7 +236,8 @@ __attribute__((target("ssse3"))) const Byte* mapCharsByBlock(const Byte* p, cons
                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16))};
         const unsigned high = mask(v[0]) | mask(v[1]) << 16;
         if (high == 0 && carried == 0 &&
-            (asciiKept || (printableKept && (printable(v[0]) & printable(v[1])) == 0xFFFFu))) {
+            (asciiKept ||
+             (printableKept && (printableBytes(v[0]) & printableBytes(v[1])) == 0xFFFFu))) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), v[0]);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 16), v[1]);
             dst += 32;
